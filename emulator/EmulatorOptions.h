@@ -1,0 +1,38 @@
+#pragma once
+
+#include "FaultPlan.h"
+#include "ReaderState.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zelkor {
+
+struct EmulatorOptions {
+    std::uint32_t readerAddress = 0x7F0000C7; // 127.0.0.199
+    std::uint32_t serverAddress = 0x7F000048; // 127.0.0.72
+    std::uint16_t port = kReaderPort;         // 0: any free port
+    std::string version = "Zelkor reader emulator 1.0";
+    std::array<std::uint8_t, kSerialSize> serial{0x2A, 0x01, 0x00, 0x17, 0x05, 0x03, 0x01};
+    ChannelSettings channel; // both channels start alike
+    std::size_t capacity = 1000;
+    double rate = 1.0; // generated events a second; 0: none
+    FaultSettings faults;
+    std::string stateFile;
+};
+
+enum class ParseOutcome { Run, Help, Error };
+
+// Reads the command line (without the program name); on Error, `error` says why.
+ParseOutcome ParseEmulatorOptions(const std::vector<std::string>& arguments,
+                                  EmulatorOptions& options, std::string& error);
+
+std::string EmulatorHelpText();
+
+// Dotted IPv4 text to the library's form (first group in the top byte), and back.
+bool AddressFromText(const std::string& text, std::uint32_t& address);
+std::string AddressToText(std::uint32_t address);
+
+} // namespace zelkor

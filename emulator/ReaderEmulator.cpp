@@ -1,0 +1,314 @@
+#include "ReaderEmulator.h"
+
+#include "protocol/Frame.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace zelkor {
+namespace {
+
+// Generated events are not worth a busy loop: the wait is never shorter than this.
+constexpr auto kMaxWait = std::chrono::milliseconds(500);
+
+std::string TwoDigits(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
+} // namespace
+
+std::string FormatStateReport(const EmulatorSnapshot& s) {
+    std::ostringstream out;
+    out << "clock=" << s.clock.year << '-' << TwoDigits(s.clock.month) << '-'
+        << TwoDigits(s.clock.day) << ' ' << TwoDigits(s.clock.hour) << ':'
+        << TwoDigits(s.clock.minute) << ':' << TwoDigits(s.clock.second) << '\n';
+    for (std::size_t i = 0; i < s.channels.size(); ++i) {
+        out << "active" << i + 1 << '=' << s.channels[i].active << '\n';
+    }
+    for (std::size_t i = 0; i < s.channels.size(); ++i) {
+        out << "memtime" << i + 1 << '=' << s.channels[i].memTime << '\n';
+    }
+    for (std::size_t i = 0; i < s.channels.size(); ++i) {
+        out << "dumping" << i + 1 << '=' << s.channels[i].dumping << '\n';
+    }
+    out << "held=" << s.held << '\n'
+        << "recorded=" << s.recorded << '\n'
+        << "handed_over=" << s.handedOver << '\n'
+        << "lost=" << s.lost << '\n'
+        << "clears=" << s.clears << '\n'
+        << "requests=" << s.requests << '\n'
+        << "answers=" << s.answers << '\n'
+        << "ignored=" << s.ignored << '\n';
+    return out.str();
+}
+
+ReaderEmulator::ReaderEmulator(const EmulatorOptions& options)
+    : options_(options), endpoint_{options.readerAddress, options.port},
+      state_(options.version, options.serial, options.channel, options.capacity,
+             static_cast<std::uint32_t>(std::random_device{}()), HostLocalTime()),
+      generator_(options.faults.seed), faults_(options.faults) {
+    if (::pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
+        wakePipe_[0] = wakePipe_[1] = -1;
+    }
+}
+
+ReaderEmulator::~ReaderEmulator() {
+    for (int fd : wakePipe_) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
+std::string ReaderEmulator::open() {
+    if (wakePipe_[0] < 0) {
+        return "cannot create the wake-up pipe";
+    }
+    const int error = socket_.open(endpoint_);
+    if (error != 0) {
+        return "cannot bind " + AddressToText(endpoint_.address) + " port " +
+               std::to_string(endpoint_.port) + ": " + std::strerror(error);
+    }
+    endpoint_ = socket_.localEndpoint();
+    return {};
+}
+
+void ReaderEmulator::stop() noexcept {
+    stopping_.store(true);
+    wake();
+}
+
+void ReaderEmulator::requestStateReport() noexcept {
+    reportWanted_.store(true);
+    wake();
+}
+
+void ReaderEmulator::wake() noexcept {
+    if (wakePipe_[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wakePipe_[1], &byte, 1);
+    }
+}
+
+void ReaderEmulator::run() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        nextEvent_ = Clock::now();
+    }
+    while (!stopping_.load()) {
+        Clock::duration wait;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            wait = waitLimit(Clock::now());
+        }
+        pollfd entries[2] = {{socket_.fd(), POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
+        const int ready = ::poll(entries, 2, static_cast<int>(ms));
+        if (ready < 0 && errno != EINTR) {
+            break;
+        }
+        if (entries[1].revents & POLLIN) {
+            char drain[64];
+            while (::read(wakePipe_[0], drain, sizeof drain) > 0) {
+            }
+        }
+        if (reportWanted_.exchange(false)) {
+            writeStateFile();
+        }
+        Datagram datagram;
+        std::lock_guard<std::mutex> lock(mutex_);
+        while (socket_.receiveNow(datagram)) {
+            serve(datagram);
+        }
+        const Clock::time_point now = Clock::now();
+        generateDue(now);
+        sendDue(now);
+    }
+    writeStateFile();
+}
+
+ReaderEmulator::Clock::duration ReaderEmulator::waitLimit(Clock::time_point now) const {
+    Clock::duration wait = kMaxWait;
+    if (options_.rate > 0) {
+        wait = std::min(wait, nextEvent_ - now);
+    }
+    for (const PendingAnswer& answer : pending_) {
+        wait = std::min(wait, answer.due - now);
+    }
+    // Round up so that the wake-up does not come a little early and spin.
+    return std::max(Clock::duration::zero(), wait + std::chrono::microseconds(999));
+}
+
+void ReaderEmulator::serve(const Datagram& datagram) {
+    if (datagram.from.address != options_.serverAddress) {
+        ++counters_.ignored;
+        return;
+    }
+    if (faults_.dropRequest()) {
+        return;
+    }
+    Frame request;
+    switch (DecodeFrame(datagram.bytes.data(), datagram.bytes.size(), request)) {
+    case Verdict::Ok:
+        break;
+    case Verdict::ChecksumFailed:
+        ++counters_.damaged;
+        return;
+    case Verdict::BadFrame:
+    case Verdict::NotForUs:
+        ++counters_.badFrames;
+        return;
+    }
+    if (request.kind != FrameKind::Request) {
+        ++counters_.badFrames;
+        return;
+    }
+    ++counters_.requests;
+    if (cache_.valid && cache_.request == datagram.bytes) {
+        // A repeat: the same answer again, without doing the work twice.
+        ++counters_.repeats;
+        if (cache_.answered) {
+            send(datagram.from, cache_.answer);
+        }
+        return;
+    }
+    cache_.valid = true;
+    cache_.request = datagram.bytes;
+    cache_.answered = answerTo(request, cache_.answer);
+    if (cache_.answered) {
+        send(datagram.from, cache_.answer);
+    }
+}
+
+bool ReaderEmulator::answerTo(const Frame& request, std::vector<std::uint8_t>& bytes) {
+    Frame answer;
+    answer.kind = FrameKind::Answer;
+    answer.command = request.command;
+    answer.sequence = request.sequence;
+    if (!IsKnownCommand(request.command)) {
+        answer.status = static_cast<std::uint8_t>(ReaderStatus::UnknownCommand);
+        bytes = EncodeFrame(answer);
+        return true;
+    }
+    const auto command = static_cast<Command>(request.command);
+    const std::optional<ForcedFailure> forced = faults_.forced(command);
+    if (forced == ForcedFailure::NoAnswer) {
+        return false;
+    }
+    if (forced == ForcedFailure::RefuseArgument || forced == ForcedFailure::UnknownCommand) {
+        answer.status = static_cast<std::uint8_t>(*forced);
+        bytes = EncodeFrame(answer);
+        return true;
+    }
+    const ReaderAnswer result = state_.handle(command, request.payload);
+    answer.status = static_cast<std::uint8_t>(result.status);
+    answer.payload = result.payload;
+    if (forced == ForcedFailure::MisfitPayload) {
+        // One byte too many fits no answer of any command.
+        answer.status = static_cast<std::uint8_t>(ReaderStatus::Done);
+        answer.payload.push_back(0);
+    }
+    bytes = EncodeFrame(answer);
+    if (forced == ForcedFailure::DamagedAnswer) {
+        DamageChecksum(bytes);
+    }
+    return true;
+}
+
+void ReaderEmulator::send(const Endpoint& to, std::vector<std::uint8_t> answer) {
+    if (faults_.dropAnswer()) {
+        return;
+    }
+    faults_.maybeCorrupt(answer);
+    const bool twice = faults_.duplicateAnswer();
+    if (faults_.delay().count() > 0) {
+        pending_.push_back({Clock::now() + faults_.delay(), to, std::move(answer), twice});
+        return;
+    }
+    transmit(to, answer, twice);
+}
+
+void ReaderEmulator::transmit(const Endpoint& to, const std::vector<std::uint8_t>& answer,
+                              bool twice) {
+    for (int copy = 0; copy < (twice ? 2 : 1); ++copy) {
+        if (socket_.sendTo(to, answer)) {
+            ++counters_.answers;
+        }
+    }
+}
+
+void ReaderEmulator::sendDue(Clock::time_point now) {
+    // In the order they were delayed, which is the order of their due times.
+    auto due = pending_.begin();
+    while (due != pending_.end() && due->due <= now) {
+        transmit(due->to, due->bytes, due->twice);
+        ++due;
+    }
+    pending_.erase(pending_.begin(), due);
+}
+
+void ReaderEmulator::generateDue(Clock::time_point now) {
+    if (options_.rate <= 0) {
+        return;
+    }
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / options_.rate));
+    while (nextEvent_ <= now) {
+        generateOne();
+        nextEvent_ += period;
+    }
+}
+
+void ReaderEmulator::generateOne() {
+    const auto& channels = state_.channels();
+    if (const auto event = generator_.next(channels[0].active != 0, channels[1].active != 0)) {
+        state_.record(*event);
+    }
+}
+
+void ReaderEmulator::generate(std::size_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::size_t i = 0; i < count; ++i) {
+        generateOne();
+    }
+}
+
+EmulatorSnapshot ReaderEmulator::snapshot() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    EmulatorSnapshot snapshot = counters_;
+    snapshot.clock = state_.clockNow();
+    snapshot.channels = state_.channels();
+    snapshot.held = state_.memory().held();
+    snapshot.recorded = state_.memory().recorded();
+    snapshot.handedOver = state_.memory().handedOver();
+    snapshot.lost = state_.memory().lost();
+    snapshot.clears = state_.clears();
+    return snapshot;
+}
+
+bool ReaderEmulator::writeStateFile() const {
+    if (options_.stateFile.empty()) {
+        return false;
+    }
+    // Written aside and renamed, so a reader of the file never sees half of it.
+    const std::string partial = options_.stateFile + ".partial";
+    {
+        std::ofstream out(partial, std::ios::trunc);
+        out << FormatStateReport(snapshot());
+        if (!out) {
+            return false;
+        }
+    }
+    return std::rename(partial.c_str(), options_.stateFile.c_str()) == 0;
+}
+
+} // namespace zelkor

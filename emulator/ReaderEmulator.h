@@ -1,0 +1,104 @@
+#pragma once
+
+#include "EmulatorOptions.h"
+#include "EventGenerator.h"
+#include "FaultPlan.h"
+#include "ReaderState.h"
+#include "net/UdpSocket.h"
+#include "protocol/Frame.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace zelkor {
+
+struct EmulatorSnapshot {
+    CivilTime clock;
+    std::array<ChannelSettings, 2> channels;
+    std::uint64_t held = 0;
+    std::uint64_t recorded = 0;
+    std::uint64_t handedOver = 0;
+    std::uint64_t lost = 0;
+    std::uint64_t clears = 0;
+    std::uint64_t requests = 0;  // sound requests from the server
+    std::uint64_t answers = 0;   // answers sent, repeats and duplicates included
+    std::uint64_t repeats = 0;   // requests answered from the cache
+    std::uint64_t ignored = 0;   // datagrams from another address
+    std::uint64_t damaged = 0;   // requests that failed their checksum
+    std::uint64_t badFrames = 0; // datagrams that are not our requests
+};
+
+// key=value lines, one a field, for the state file.
+std::string FormatStateReport(const EmulatorSnapshot& snapshot);
+
+// The emulated reader: its state, its socket loop and its event generator, on one thread.
+// run() serves until stop(); stop() and requestStateReport() may be called from another
+// thread or a signal handler.
+class ReaderEmulator {
+public:
+    explicit ReaderEmulator(const EmulatorOptions& options);
+    ~ReaderEmulator();
+    ReaderEmulator(const ReaderEmulator&) = delete;
+    ReaderEmulator& operator=(const ReaderEmulator&) = delete;
+
+    // Binds the reader's address and port; empty, or the reason it failed.
+    std::string open();
+    Endpoint endpoint() const { return endpoint_; }
+
+    void run();
+    void stop() noexcept;
+    void requestStateReport() noexcept;
+
+    // Records `count` generated events at once, whatever the rate.
+    void generate(std::size_t count);
+    EmulatorSnapshot snapshot() const;
+    bool writeStateFile() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct PendingAnswer {
+        Clock::time_point due;
+        Endpoint to;
+        std::vector<std::uint8_t> bytes;
+        bool twice;
+    };
+    struct CachedAnswer {
+        bool valid = false;
+        std::vector<std::uint8_t> request;
+        bool answered = false;
+        std::vector<std::uint8_t> answer;
+    };
+
+    void serve(const Datagram& datagram);
+    // The answer's bytes for a new request; false when the reader stays silent.
+    bool answerTo(const Frame& request, std::vector<std::uint8_t>& answer);
+    void send(const Endpoint& to, std::vector<std::uint8_t> answer);
+    void transmit(const Endpoint& to, const std::vector<std::uint8_t>& answer, bool twice);
+    void sendDue(Clock::time_point now);
+    void generateDue(Clock::time_point now);
+    void generateOne();
+    Clock::duration waitLimit(Clock::time_point now) const;
+    void wake() noexcept;
+
+    EmulatorOptions options_;
+    Endpoint endpoint_;
+    UdpSocket socket_;
+    int wakePipe_[2] = {-1, -1};
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> reportWanted_{false};
+
+    mutable std::mutex mutex_;
+    ReaderState state_;
+    EventGenerator generator_;
+    FaultPlan faults_;
+    CachedAnswer cache_;
+    std::vector<PendingAnswer> pending_;
+    Clock::time_point nextEvent_;
+    EmulatorSnapshot counters_;
+};
+
+} // namespace zelkor

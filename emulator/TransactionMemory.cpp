@@ -1,0 +1,54 @@
+#include "TransactionMemory.h"
+
+#include "EventCodes.h"
+
+#include <algorithm>
+
+namespace zelkor {
+
+TransactionMemory::TransactionMemory(std::size_t capacity)
+    : capacity_(std::max(capacity, kMinCapacity)) {}
+
+void TransactionMemory::record(const ReaderEvent& event, const CivilTime& at) {
+    const std::size_t free = capacity_ - records_.size();
+    if (free >= 2) {
+        store(event, at);
+        return;
+    }
+    ++lost_;
+    if (free == 1) {
+        store({0, event::StackOverflow, 0}, at);
+    }
+}
+
+bool TransactionMemory::acknowledge(std::uint16_t number) {
+    if (records_.empty() || records_.front().number != number) {
+        return false;
+    }
+    records_.pop_front();
+    ++handedOver_;
+    return true;
+}
+
+void TransactionMemory::clear(const CivilTime& at) {
+    records_.clear();
+    store({0, event::StackCleared, 0}, at);
+}
+
+void TransactionMemory::store(const ReaderEvent& event, const CivilTime& at) {
+    TransactionEntry entry;
+    entry.number = nextNumber_++;
+    entry.channel = event.channel;
+    entry.eventCode = event.eventCode;
+    entry.year = static_cast<std::uint16_t>(at.year);
+    entry.month = static_cast<std::uint8_t>(at.month);
+    entry.day = static_cast<std::uint8_t>(at.day);
+    entry.hour = static_cast<std::uint8_t>(at.hour);
+    entry.minute = static_cast<std::uint8_t>(at.minute);
+    entry.second = static_cast<std::uint8_t>(at.second);
+    entry.tag = event.tag;
+    records_.push_back(entry);
+    ++recorded_;
+}
+
+} // namespace zelkor
