@@ -6,9 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <fstream>
 #include <future>
+#include <iterator>
+#include <pthread.h>
 #include <string>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace zelkor::test {
 namespace {
@@ -233,6 +241,61 @@ TEST(EmulatorPeerCheck, AnyPortOfTheServerAddressIsAnswered) {
     EXPECT_TRUE(Greet(first, emulator.endpoint(), 1, 2000));
     EXPECT_TRUE(Greet(second, emulator.endpoint(), 2, 2000));
     EXPECT_EQ(emulator.emulator().snapshot().ignored, 0u);
+}
+
+} // namespace
+} // namespace zelkor::test
+
+namespace zelkor::test {
+namespace {
+
+std::atomic<int> g_signalsSeen{0};
+
+extern "C" void CountSignal(int) {
+    g_signalsSeen.fetch_add(1);
+}
+
+// Whether the thread is asleep in the kernel, e.g. waiting for a datagram.
+bool Asleep(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
+TEST(LinkWait, SignalDoesNotCutTheWaitForAnAnswerShort) {
+    struct sigaction action {};
+    action.sa_handler = CountSignal;
+    sigemptyset(&action.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGUSR2, &action, &previous), 0);
+
+    FakeReader reader(Loopback(216));
+    ReaderLink link;
+    ASSERT_EQ(link.open({kLoopbackServer, 0}, reader.endpoint(), {1, milliseconds(5000)}), 0u);
+    Bytes answer;
+    std::atomic<pid_t> caller{0};
+    std::promise<pthread_t> handle;
+    auto call = std::async(std::launch::async, [&] {
+        caller = static_cast<pid_t>(::syscall(SYS_gettid));
+        handle.set_value(pthread_self());
+        return link.exchange(Command::GetDumping, EncodeChannel(1), answer);
+    });
+    const pthread_t thread = handle.get_future().get();
+    Frame request;
+    Endpoint from;
+    ASSERT_TRUE(reader.nextRequest(request, from));
+    while (!Asleep(caller)) {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(pthread_kill(thread, SIGUSR2), 0);
+    while (g_signalsSeen.load() == 0) {
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(reader.socket().sendTo(from, AnswerBytes(request, kGenuine)));
+    EXPECT_EQ(call.get(), 0u);
+    EXPECT_EQ(link.counters().sent, 1u);
+    sigaction(SIGUSR2, &previous, nullptr);
 }
 
 } // namespace
