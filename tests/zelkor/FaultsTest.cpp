@@ -167,7 +167,7 @@ TEST_P(ExactlyOnce, EveryTransactionArrivesOnceAndInOrder) {
         code = AskTransaction(1, &record);
     }
     ASSERT_EQ(code, 0u);
-    EXPECT_EQ(record.eventCode, 0);
+    EXPECT_EQ(Value(record.eventCode), 0);
     const EmulatorSnapshot state = emulator().snapshot();
     EXPECT_EQ(state.lost, 0u);
     EXPECT_EQ(state.held, 0u);

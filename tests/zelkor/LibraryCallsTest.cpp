@@ -240,12 +240,12 @@ TEST_F(LibraryTest, FirstTransactionIsReaderOnAndAnEmptyMemoryAnswersEventZero) 
     Start(QuietOptions());
     TransactionRecord record;
     ASSERT_EQ(AskTransaction(1, &record), 0u);
-    EXPECT_EQ(record.eventCode, event::ReaderOn);
+    EXPECT_EQ(Value(record.eventCode), event::ReaderOn);
     EXPECT_EQ(record.channel, 0);
-    EXPECT_EQ(record.tag, 0u);
+    EXPECT_EQ(Value(record.tag), 0u);
     std::memset(&record, 0xAA, sizeof record);
     ASSERT_EQ(AskTransaction(1, &record), 0u);
-    EXPECT_EQ(record.eventCode, 0);
+    EXPECT_EQ(Value(record.eventCode), 0);
     const auto bytes = BytesOf(record);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         EXPECT_EQ(bytes[i], 0) << "byte " << i;
@@ -259,9 +259,9 @@ TEST_F(LibraryTest, ClearTransactionsLeavesOnlyStackCleared) {
     ASSERT_EQ(ClearTransactions(1), 0u);
     TransactionRecord record;
     ASSERT_EQ(AskTransaction(1, &record), 0u);
-    EXPECT_EQ(record.eventCode, event::StackCleared);
+    EXPECT_EQ(Value(record.eventCode), event::StackCleared);
     ASSERT_EQ(AskTransaction(1, &record), 0u);
-    EXPECT_EQ(record.eventCode, 0);
+    EXPECT_EQ(Value(record.eventCode), 0);
     EXPECT_EQ(emulator().snapshot().clears, 1u);
 }
 
@@ -282,11 +282,11 @@ TEST_F(LibraryTest, TransactionsAreNotRepeatedAcrossARestart) {
     Start(QuietOptions());
     TransactionRecord record;
     ASSERT_EQ(AskTransaction(1, &record), 0u);
-    ASSERT_EQ(record.eventCode, event::ReaderOn);
+    ASSERT_EQ(Value(record.eventCode), event::ReaderOn);
     ASSERT_EQ(DllStop(), 0u);
     ASSERT_EQ(DllStart(1), 0u);
     ASSERT_EQ(AskTransaction(1, &record), 0u);
-    EXPECT_EQ(record.eventCode, 0) << "reader on was handed over before the restart";
+    EXPECT_EQ(Value(record.eventCode), 0) << "reader on was handed over before the restart";
 }
 
 TEST_F(LibraryTest, AddressCallsOnlyStoreForTheNextStart) {
