@@ -1,0 +1,4 @@
+#include "Main.h"
+#include "Warning.h"
+
+int main() { return 0; }
