@@ -2,8 +2,10 @@
 
 #include "ResultCode.h"
 
+#include <QDateTime>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 class AuditListView;
 class IdleSlot;
@@ -38,6 +40,10 @@ public:
     bool serialRead() const { return Step2Serial; }
     bool clockSet() const { return Step2DTime; }
     bool hasStoredHandler() const { return static_cast<bool>(StoredHandler); }
+
+    // Where the clock step reads the PC's local time; tests put a scripted clock here.
+    using Clock = std::function<QDateTime()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
     PageControl* pgcPages = nullptr;
     QWidget* tbsStep1 = nullptr;
@@ -141,6 +147,7 @@ private:
     std::function<void(QObject* sender, bool& done)> StoredHandler;
     IdleSlot& idle_;
     PageFocusEvents* pageEvents_ = nullptr;
+    Clock clock_ = &QDateTime::currentDateTime;
     bool shown_ = false;
 };
 
