@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QThread>
 
 namespace {
 
@@ -17,6 +18,12 @@ public:
     bool event(QEvent* e) override {
         if (e->type() != kEndRequest)
             return QObject::event(e);
+        if (QThread::currentThread()->loopLevel() == 0) {
+            // Picked up by processEvents() before any loop runs: exit() would be forgotten by
+            // the time the main loop starts, so the request waits for it.
+            QCoreApplication::postEvent(this, new QEvent(kEndRequest), Qt::LowEventPriority);
+            return true;
+        }
         QCoreApplication::exit(0);
         return true;
     }
