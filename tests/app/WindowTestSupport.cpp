@@ -121,6 +121,8 @@ Wizard::Wizard() {
 }
 
 Wizard::~Wizard() {
+    // An end request left behind would end the next test's first modal loop.
+    MainLoopEnds();
     frmWarning = nullptr;
     warning_.reset();
     window_.reset();
