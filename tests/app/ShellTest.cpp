@@ -23,8 +23,8 @@ private slots:
     void statusText();
     void statusProcessesPendingEventsButNotIdle();
     void pagesGoForwardWithTheFocus();
-    void page2TabOrder_data();
-    void page2TabOrder();
+    void tabOrder_data();
+    void tabOrder();
     void escPressesNoButtonOnPages1To3_data();
     void escPressesNoButtonOnPages1To3();
     void closing_data();
@@ -163,30 +163,50 @@ void ShellTest::pagesGoForwardWithTheFocus() {
     wizard.window().close();
 }
 
-void ShellTest::page2TabOrder_data() {
+void ShellTest::tabOrder_data() {
+    QTest::addColumn<int>("page");
     QTest::addColumn<bool>("continueEnabled");
-    QTest::newRow("Continue disabled") << false;
-    QTest::newRow("Continue enabled") << true;
+    QTest::addColumn<QStringList>("order");
+
+    QTest::newRow("page 1") << 0 << false
+                            << QStringList{"edtIP", "edtSrv", "btnDoStep1", "pgcPages"};
+    QTest::newRow("page 2, Continue disabled")
+        << 1 << false << QStringList{"btnReadVersion", "btnSetupRtc",     "edtReaderVersion",
+                                     "btnReadSerial",  "edtReaderSerial", "pgcPages"};
+    QTest::newRow("page 2, Continue enabled")
+        << 1 << true
+        << QStringList{"btnReadVersion", "btnSetupRtc",     "btnGoStep3", "edtReaderVersion",
+                       "btnReadSerial",  "edtReaderSerial", "pgcPages"};
+    QTest::newRow("page 3") << 2 << false
+                            << QStringList{"btnGoStep4",    "cbxChanActive1",   "edtMemTimeMon1",
+                                           "edtDumpinMon1", "cbxChanActive2",   "edtMemTimeMon2",
+                                           "edtDumpinMon2", "btnWriteSettings", "btnReadSettings",
+                                           "pgcPages"};
+    QTest::newRow("page 4") << 3 << false
+                            << QStringList{"btnFinish", "cbxClearReaderTransactions",
+                                           "btnClearAudit", "pgcPages"};
 }
 
-void ShellTest::page2TabOrder() {
+void ShellTest::tabOrder() {
+    QFETCH(int, page);
     QFETCH(bool, continueEnabled);
+    QFETCH(QStringList, order);
 
     Wizard wizard;
-    wizard.openConnected();
+    GoToPage(wizard, page);
     TfrmMain& window = wizard.window();
     if (continueEnabled)
         wizard.completeIdentity();
-    window.btnReadVersion->setFocus(Qt::TabFocusReason);
+    auto* first = window.findChild<QWidget*>(order.first());
+    QVERIFY(first);
+    first->setFocus(Qt::TabFocusReason);
 
-    QList<QWidget*> expected{window.btnSetupRtc, window.edtReaderVersion, window.btnReadSerial,
-                             window.edtReaderSerial};
-    if (continueEnabled)
-        expected.insert(1, window.btnGoStep3);
-    for (QWidget* next : expected) {
+    for (const QString& next : order.mid(1)) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), next);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
     }
+    QCOMPARE(window.pgcPages->activePageIndex(), page);
 }
 
 void ShellTest::escPressesNoButtonOnPages1To3_data() {
