@@ -27,6 +27,8 @@ struct FaultSettings {
     double corrupt = 0;   // chance that an answer has one bit flipped
     double duplicate = 0; // chance that an answer is sent twice
     std::chrono::milliseconds delay{0};
+    double late = 0; // chance that an answer is held back a further random time, up to lateBy
+    std::chrono::milliseconds lateBy{50};
     std::map<Command, ForcedFailure> fail;
     std::uint64_t seed = 1;
 };
@@ -44,6 +46,9 @@ public:
     // so that the damage shows as a failed checksum.
     bool maybeCorrupt(std::vector<std::uint8_t>& frame);
     std::chrono::milliseconds delay() const { return settings_.delay; }
+    // The delay of one answer: the fixed delay, and now and then a random time more, so that
+    // answers arrive out of order.
+    std::chrono::microseconds answerDelay();
     std::optional<ForcedFailure> forced(Command command) const;
 
 private:

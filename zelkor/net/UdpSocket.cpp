@@ -86,18 +86,27 @@ bool UdpSocket::receive(std::chrono::nanoseconds timeout, Datagram& datagram) {
     if (fd_ < 0) {
         return false;
     }
-    if (receiveNow(datagram)) {
-        return true;
+    // A signal, or a datagram that the kernel drops after poll has seen it, ends ppoll with
+    // nothing to take: the wait goes on with the time that is left, never less.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        if (receiveNow(datagram)) {
+            return true;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
+        if (left <= std::chrono::nanoseconds::zero()) {
+            return false;
+        }
+        pollfd entry{fd_, POLLIN, 0};
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const timespec wait{static_cast<time_t>(seconds.count()),
+                            static_cast<long>((left - seconds).count())};
+        if (::ppoll(&entry, 1, &wait, nullptr) < 0 && errno != EINTR) {
+            return false;
+        }
     }
-    if (timeout <= std::chrono::nanoseconds::zero()) {
-        return false;
-    }
-    pollfd entry{fd_, POLLIN, 0};
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
-    const timespec wait{static_cast<time_t>(seconds.count()),
-                        static_cast<long>((timeout - seconds).count())};
-    const int ready = ::ppoll(&entry, 1, &wait, nullptr);
-    return ready > 0 && receiveNow(datagram);
 }
 
 bool UdpSocket::receiveNow(Datagram& datagram) {
