@@ -168,10 +168,10 @@ TEST_P(MalformedAnswerTest, EndsTheCallWithinItsBudgetWithTheCodeOfItsCause) {
     EXPECT_EQ(code, realFollows ? malformed.codeThenReal : malformed.codeAlone);
     EXPECT_LE(elapsed, budget.total() + kOverrunAllowance);
     if (code == kOk) {
-        EXPECT_EQ(record.number, 8);
-        EXPECT_EQ(record.tag, 42u);
+        EXPECT_EQ(Copy(record.number), 8);
+        EXPECT_EQ(Copy(record.tag), 42u);
     } else {
-        EXPECT_EQ(record.number, 0xABAB) << "a failed call wrote the record";
+        EXPECT_EQ(Copy(record.number), 0xABAB) << "a failed call wrote the record";
     }
     EXPECT_EQ(started.session->counters().accepted, code == kTimeout || code == kCrc ? 1u : 2u)
         << "the greeting and at most this call's answer are taken";
@@ -380,7 +380,7 @@ TEST_P(FloodTest, CallsEndWithinTheirBudgetWithTheRightCode) {
         if (!flood.readerAnswers) {
             EXPECT_EQ(code, kTimeout) << "call " << call;
         } else if (code == kOk) {
-            EXPECT_EQ(record.number, expectedNumber++) << "call " << call;
+            EXPECT_EQ(Copy(record.number), expectedNumber++) << "call " << call;
         } else {
             // Only a datagram of the exchange lost in a full queue may end the call so: the
             // answers, at the library's socket, or else the requests, at the reader's.

@@ -313,6 +313,8 @@ TEST_F(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
         }
     }
     const double wall = std::chrono::duration<double>(Clock::now() - started_at).count();
+    // A few the library has not asked for yet, so that the reader holds some at the end.
+    reader.emulator().generate(7);
 
     // Exactly once: each transaction the reader made was listed, or the reader holds it still.
     // The last one listed stays in the reader until the next ask acknowledges it.
@@ -407,7 +409,7 @@ TEST(SoakFaults, AReaderSwitchedOffAndOnKeepsItsMemory) {
     reader.emulator().generate(2);
     TransactionRecord record{};
     ASSERT_EQ(session.askTransaction(1, &record), 0u);
-    EXPECT_EQ(record.eventCode, event::ReaderOn);
+    EXPECT_EQ(Copy(record.eventCode), event::ReaderOn);
     const EmulatorSnapshot before = reader.emulator().snapshot();
 
     reader.switchOff();
@@ -421,7 +423,7 @@ TEST(SoakFaults, AReaderSwitchedOffAndOnKeepsItsMemory) {
     std::vector<std::uint16_t> events;
     for (int ask = 0; ask < 4; ++ask) {
         ASSERT_EQ(session.askTransaction(1, &record), 0u);
-        events.push_back(record.eventCode);
+        events.push_back(Copy(record.eventCode));
     }
     EXPECT_EQ(events, (std::vector<std::uint16_t>{event::CarSensorOn, event::NewTagFound,
                                                   event::ReaderOn, 0}));

@@ -89,6 +89,12 @@ std::vector<std::uint8_t> AnswerBytes(const Frame& request,
                                       const std::vector<std::uint8_t>& payload,
                                       ReaderStatus status = ReaderStatus::Done);
 
+// A field of a packed record, by value: gtest's macros and containers would bind a reference to
+// it, which its alignment does not allow.
+template <typename T> T Copy(T value) {
+    return value;
+}
+
 // How long a call may take beyond its budget before it counts as overrunning: the machine may be
 // busy (sanitizers, parallel tests), but a call that keeps its deadline ends well within this.
 constexpr std::chrono::milliseconds kOverrunAllowance{250};
