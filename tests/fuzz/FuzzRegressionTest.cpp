@@ -28,7 +28,7 @@ struct Sample {
 };
 
 void PrintTo(const Sample& sample, std::ostream* out) {
-    *out << sample.path.string();
+    *out << sample.path.filename().string();
 }
 
 std::vector<Sample> SamplesIn(const fs::path& folder, Side side, bool seed) {
