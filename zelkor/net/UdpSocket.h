@@ -45,8 +45,7 @@ public:
         return sendTo(to, bytes.data(), bytes.size());
     }
 
-    // Waits at most `timeout` for one datagram, signals notwithstanding; false when none came
-    // (or the socket failed).
+    // Waits at most `timeout` for one datagram; false when none came (or the socket failed).
     bool receive(std::chrono::nanoseconds timeout, Datagram& datagram);
     // Takes a datagram that is already waiting, without waiting.
     bool receiveNow(Datagram& datagram);
