@@ -130,11 +130,6 @@ ParseOutcome ParseEmulatorOptions(const std::vector<std::string>& arguments,
         } else if (flag == "--delay") {
             valid = WholeNumber(value, 60000, number);
             options.faults.delay = std::chrono::milliseconds(number);
-        } else if (flag == "--late") {
-            valid = RealNumber(value, 0, 1, options.faults.late);
-        } else if (flag == "--late-ms") {
-            valid = WholeNumber(value, 60000, number);
-            options.faults.lateBy = std::chrono::milliseconds(number);
         } else if (flag == "--fail") {
             valid = FailureFromText(value, options.faults);
         } else if (flag == "--seed") {
@@ -182,9 +177,6 @@ Faults (for tests and rehearsals):
   --corrupt P          chance 0 to 1 that an answer has one bit flipped
   --duplicate P        chance 0 to 1 that an answer is sent twice
   --delay MS           send every answer MS milliseconds late
-  --late P             chance 0 to 1 that an answer is held back a further random time up
-                       to --late-ms, so that answers sent after it overtake it
-  --late-ms MS         the longest such hold-back (default 50)
   --fail COMMAND=CODE  make COMMAND fail with CODE by its real cause: 1 refuse the argument,
                        2 unknown command, 3 damaged checksum, 4 no answer, 6 answer that does
                        not fit. COMMAND is a library function name: DllStart (the greeting),

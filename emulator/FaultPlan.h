@@ -27,7 +27,9 @@ struct FaultSettings {
     double corrupt = 0;   // chance that an answer has one bit flipped
     double duplicate = 0; // chance that an answer is sent twice
     std::chrono::milliseconds delay{0};
-    double late = 0; // chance that an answer is held back a further random time, up to lateBy
+    // Chance that an answer is held back a further random time, up to lateBy, so that answers
+    // sent after it overtake it (in-process only: zelkor-emu has no flag for it yet).
+    double late = 0;
     std::chrono::milliseconds lateBy{50};
     std::map<Command, ForcedFailure> fail;
     std::uint64_t seed = 1;
