@@ -38,6 +38,16 @@ bool FaultPlan::maybeCorrupt(std::vector<std::uint8_t>& frame) {
     return true;
 }
 
+std::chrono::microseconds FaultPlan::answerDelay() {
+    std::chrono::microseconds delay = settings_.delay;
+    if (happens(settings_.late)) {
+        const auto range = std::chrono::microseconds(settings_.lateBy).count();
+        delay += std::chrono::microseconds(
+            std::uniform_int_distribution<std::int64_t>(0, range)(random_));
+    }
+    return delay;
+}
+
 std::optional<ForcedFailure> FaultPlan::forced(Command command) const {
     const auto found = settings_.fail.find(command);
     if (found == settings_.fail.end()) {

@@ -27,6 +27,10 @@ struct FaultSettings {
     double corrupt = 0;   // chance that an answer has one bit flipped
     double duplicate = 0; // chance that an answer is sent twice
     std::chrono::milliseconds delay{0};
+    // Chance that an answer is held back a further random time, up to lateBy, so that answers
+    // sent after it overtake it (in-process only: zelkor-emu has no flag for it yet).
+    double late = 0;
+    std::chrono::milliseconds lateBy{50};
     std::map<Command, ForcedFailure> fail;
     std::uint64_t seed = 1;
 };
@@ -44,6 +48,9 @@ public:
     // so that the damage shows as a failed checksum.
     bool maybeCorrupt(std::vector<std::uint8_t>& frame);
     std::chrono::milliseconds delay() const { return settings_.delay; }
+    // The delay of one answer: the fixed delay, and now and then a random time more, so that
+    // answers arrive out of order.
+    std::chrono::microseconds answerDelay();
     std::optional<ForcedFailure> forced(Command command) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "ReaderEmulator.h"
 
+#include "EventCodes.h"
 #include "protocol/Frame.h"
 
 #include <algorithm>
@@ -59,6 +60,15 @@ ReaderEmulator::ReaderEmulator(const EmulatorOptions& options)
     if (::pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
         wakePipe_[0] = wakePipe_[1] = -1;
     }
+}
+
+ReaderEmulator::ReaderEmulator(const EmulatorOptions& options, ReaderState state)
+    : options_(options), endpoint_{options.readerAddress, options.port}, state_(std::move(state)),
+      generator_(options.faults.seed), faults_(options.faults) {
+    if (::pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
+        wakePipe_[0] = wakePipe_[1] = -1;
+    }
+    state_.record({0, event::ReaderOn, 0});
 }
 
 ReaderEmulator::~ReaderEmulator() {
@@ -230,8 +240,14 @@ void ReaderEmulator::send(const Endpoint& to, std::vector<std::uint8_t> answer) 
     }
     faults_.maybeCorrupt(answer);
     const bool twice = faults_.duplicateAnswer();
-    if (faults_.delay().count() > 0) {
-        pending_.push_back({Clock::now() + faults_.delay(), to, std::move(answer), twice});
+    const std::chrono::microseconds delay = faults_.answerDelay();
+    if (delay.count() > 0) {
+        // Kept in the order of their due times: a late answer lets later ones overtake it.
+        const Clock::time_point due = Clock::now() + delay;
+        const auto place =
+            std::upper_bound(pending_.begin(), pending_.end(), due,
+                             [](Clock::time_point t, const PendingAnswer& p) { return t < p.due; });
+        pending_.insert(place, {due, to, std::move(answer), twice});
         return;
     }
     transmit(to, answer, twice);
@@ -247,7 +263,7 @@ void ReaderEmulator::transmit(const Endpoint& to, const std::vector<std::uint8_t
 }
 
 void ReaderEmulator::sendDue(Clock::time_point now) {
-    // In the order they were delayed, which is the order of their due times.
+    // In the order of their due times, which is the order they are kept in.
     auto due = pending_.begin();
     while (due != pending_.end() && due->due <= now) {
         transmit(due->to, due->bytes, due->twice);
@@ -293,6 +309,11 @@ EmulatorSnapshot ReaderEmulator::snapshot() const {
     snapshot.lost = state_.memory().lost();
     snapshot.clears = state_.clears();
     return snapshot;
+}
+
+ReaderState ReaderEmulator::state() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return state_;
 }
 
 bool ReaderEmulator::writeStateFile() const {

@@ -41,6 +41,10 @@ std::string FormatStateReport(const EmulatorSnapshot& snapshot);
 class ReaderEmulator {
 public:
     explicit ReaderEmulator(const EmulatorOptions& options);
+    // The same reader switched on again with what it kept through the power cut (`state`: its
+    // transaction memory, settings, clock and identity); it records "Reader ON" as at any start.
+    // Its answer cache and the answers it had not sent yet are gone.
+    ReaderEmulator(const EmulatorOptions& options, ReaderState state);
     ~ReaderEmulator();
     ReaderEmulator(const ReaderEmulator&) = delete;
     ReaderEmulator& operator=(const ReaderEmulator&) = delete;
@@ -56,6 +60,8 @@ public:
     // Records `count` generated events at once, whatever the rate.
     void generate(std::size_t count);
     EmulatorSnapshot snapshot() const;
+    // A copy of everything the reader keeps when it is switched off.
+    ReaderState state() const;
     bool writeStateFile() const;
 
 private:

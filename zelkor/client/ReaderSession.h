@@ -35,6 +35,8 @@ public:
     std::uint32_t clearTransactions(std::uint32_t one);
 
     const LinkCounters& counters() const { return link_.counters(); }
+    // Where the reader's answers are awaited; nothing while not started.
+    Endpoint localEndpoint() const { return link_.localEndpoint(); }
 
 private:
     // 0 when a reader call may go ahead with these arguments, else its result code.

@@ -1,0 +1,14 @@
+// libFuzzer entry: any datagram as a request that the emulated reader might receive.
+#include "WireChecks.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string broken = zelkor::fuzz::CheckRequestDatagram(data, size);
+    if (!broken.empty()) {
+        std::fprintf(stderr, "request decoding: %s\n", broken.c_str());
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,182 @@
+// Forged answers never reach the caller, and the reader serves nobody but its server.
+#include "HardeningSupport.h"
+#include "protocol/Payloads.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+namespace zelkor::hardening {
+namespace {
+
+using namespace std::chrono_literals;
+
+const CallBudget kBudget{2, 100ms};
+
+enum class Forgery {
+    AnotherAddress, // the right frame, sent from another loopback address
+    AnotherPort,    // the right frame, sent from the reader's address but another port
+    StaleSequence,  // from the reader, with the sequence number of the call before
+    Replay,         // from the reader, the earlier answer byte for byte
+    AnotherCommand, // from the reader, the right sequence number but another command
+};
+
+struct SpoofCase {
+    const char* name;
+    Forgery forgery;
+    bool realAnswerFollows;
+};
+
+std::vector<std::uint8_t> TransactionPayload(std::uint16_t number, std::uint32_t tag) {
+    TransactionAnswer answer;
+    answer.entry = {number, 1, 0x3001, 2024, 5, 7, 9, 5, 3, tag};
+    return EncodeTransactionAnswer(answer);
+}
+
+class ForgedAnswer : public testing::TestWithParam<SpoofCase> {};
+
+// Two asks of a transaction: the first is answered truly; while the second waits, the forgery
+// arrives, then (or not) the reader's true answer.
+TEST_P(ForgedAnswer, IsNeverTaken) {
+    const SpoofCase& spoof = GetParam();
+    ScriptedPeer reader(kReaderAddress);
+    StartedSession started = StartAgainst(reader, kBudget);
+    ASSERT_EQ(started.startCode, 0u);
+    ReaderSession& session = *started.session;
+
+    std::vector<std::uint8_t> firstAnswer;
+    std::thread script([&] {
+        Endpoint library;
+        const std::optional<Frame> first = reader.awaitRequest(5s, library);
+        if (!first) {
+            return;
+        }
+        firstAnswer = AnswerBytes(*first, TransactionPayload(5, 0x5555));
+        reader.send(library, firstAnswer);
+
+        const std::optional<Frame> second = reader.awaitRequest(5s, library);
+        if (!second) {
+            return;
+        }
+        const std::vector<std::uint8_t> forgedPayload = TransactionPayload(6, 0xF0F0F0F0);
+        Frame forged = *second;
+        switch (spoof.forgery) {
+        case Forgery::AnotherAddress:
+            ScriptedPeer(Loopback(200)).send(library, AnswerBytes(*second, forgedPayload));
+            break;
+        case Forgery::AnotherPort:
+            ScriptedPeer(kReaderAddress).send(library, AnswerBytes(*second, forgedPayload));
+            break;
+        case Forgery::StaleSequence:
+            forged.sequence = first->sequence;
+            reader.send(library, AnswerBytes(forged, forgedPayload));
+            break;
+        case Forgery::Replay:
+            reader.send(library, firstAnswer);
+            break;
+        case Forgery::AnotherCommand:
+            forged.command = static_cast<std::uint8_t>(Command::GetDumping);
+            reader.send(library, AnswerBytes(forged, EncodeWord(0xF0F0)));
+            break;
+        }
+        if (spoof.realAnswerFollows) {
+            reader.send(library, AnswerBytes(*second, TransactionPayload(6, 0x6666)));
+        }
+    });
+
+    TransactionRecord record{};
+    const std::uint32_t firstCode = session.askTransaction(1, &record);
+    EXPECT_EQ(firstCode, 0u);
+    EXPECT_EQ(Copy(record.number), 5);
+
+    std::memset(&record, 0xAB, sizeof record);
+    const LinkCounters before = session.counters();
+    const auto start = std::chrono::steady_clock::now();
+    const std::uint32_t code = session.askTransaction(1, &record);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    script.join();
+    const LinkCounters after = session.counters();
+
+    EXPECT_LE(elapsed, kBudget.total() + kOverrunAllowance);
+    if (spoof.realAnswerFollows) {
+        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(Copy(record.number), 6);
+        EXPECT_EQ(Copy(record.tag), 0x6666u);
+        return;
+    }
+    EXPECT_EQ(code, static_cast<std::uint32_t>(ZELKOR_EXCHANGE_TIMEOUT));
+    TransactionRecord untouched;
+    std::memset(&untouched, 0xAB, sizeof untouched);
+    EXPECT_EQ(std::memcmp(&record, &untouched, sizeof record), 0) << "the record was written";
+    EXPECT_EQ(after.accepted, before.accepted);
+    const bool foreignSender =
+        spoof.forgery == Forgery::AnotherAddress || spoof.forgery == Forgery::AnotherPort;
+    EXPECT_EQ(after.droppedSender - before.droppedSender, foreignSender ? 1u : 0u);
+    EXPECT_EQ(after.skippedNotForUs - before.skippedNotForUs, foreignSender ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spoofing, ForgedAnswer,
+    testing::Values(SpoofCase{"AnotherAddress", Forgery::AnotherAddress, false},
+                    SpoofCase{"AnotherPort", Forgery::AnotherPort, false},
+                    SpoofCase{"StaleSequence", Forgery::StaleSequence, false},
+                    SpoofCase{"Replay", Forgery::Replay, false},
+                    SpoofCase{"AnotherCommand", Forgery::AnotherCommand, false},
+                    SpoofCase{"AnotherAddressThenReal", Forgery::AnotherAddress, true},
+                    SpoofCase{"AnotherPortThenReal", Forgery::AnotherPort, true},
+                    SpoofCase{"StaleSequenceThenReal", Forgery::StaleSequence, true},
+                    SpoofCase{"ReplayThenReal", Forgery::Replay, true},
+                    SpoofCase{"AnotherCommandThenReal", Forgery::AnotherCommand, true}),
+    [](const testing::TestParamInfo<SpoofCase>& info) { return info.param.name; });
+
+// The reader's side: whoever is not its server gets no answer and changes nothing, whatever it
+// asks. The server's own request, sent last, proves the stranger's were all seen before it.
+class StrangerRequest : public testing::TestWithParam<std::uint8_t> {};
+
+TEST_P(StrangerRequest, IsNeverServed) {
+    RunningEmulator reader(QuietReaderOptions());
+    reader.emulator().generate(3);
+    const EmulatorSnapshot before = reader.emulator().snapshot();
+    ASSERT_GE(before.held, 2u);
+
+    ScriptedPeer stranger(Loopback(GetParam()));
+    std::vector<Frame> requests(5);
+    requests[0].command = static_cast<std::uint8_t>(Command::Hello);
+    requests[1].command = static_cast<std::uint8_t>(Command::GetVersionStr);
+    requests[2].command = static_cast<std::uint8_t>(Command::AskTransaction);
+    requests[2].payload = EncodeTransactionAck({true, 1}); // would take the oldest away
+    requests[3].command = static_cast<std::uint8_t>(Command::SetTagMemTime);
+    requests[3].payload = EncodeChannelValue({1, 6000});
+    requests[4].command = static_cast<std::uint8_t>(Command::ClearTransactions);
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        requests[i].sequence = static_cast<std::uint16_t>(100 + i);
+        stranger.send(reader.endpoint(), EncodeFrame(requests[i]));
+    }
+
+    ScriptedPeer server(kServerAddress);
+    Frame probe;
+    probe.command = static_cast<std::uint8_t>(Command::GetRfChannelsStat);
+    probe.sequence = 7;
+    server.send(reader.endpoint(), EncodeFrame(probe));
+    Datagram answer;
+    ASSERT_TRUE(server.socket().receive(5s, answer)) << "the server itself was not answered";
+
+    EXPECT_FALSE(stranger.socket().receiveNow(answer)) << "the stranger got an answer";
+    const EmulatorSnapshot after = reader.emulator().snapshot();
+    EXPECT_EQ(after.ignored - before.ignored, requests.size());
+    EXPECT_EQ(after.requests - before.requests, 1u);
+    EXPECT_EQ(after.held, before.held);
+    EXPECT_EQ(after.handedOver, before.handedOver);
+    EXPECT_EQ(after.clears, before.clears);
+    EXPECT_EQ(after.channels[0].memTime, before.channels[0].memTime);
+}
+
+// Another address nearby, a far one, and the reader's own address with another port.
+INSTANTIATE_TEST_SUITE_P(Spoofing, StrangerRequest, testing::Values(73, 1, 199),
+                         [](const testing::TestParamInfo<std::uint8_t>& info) {
+                             return "From127_0_0_" + std::to_string(info.param);
+                         });
+
+} // namespace
+} // namespace zelkor::hardening
