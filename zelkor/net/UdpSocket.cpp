@@ -91,22 +91,27 @@ bool UdpSocket::receive(std::chrono::nanoseconds timeout, Datagram& datagram) {
         return receiveNow(datagram);
     }
     // Wait first: a datagram that is already there ends the wait at once, and an answer still
-    // on its way costs no receive that finds nothing. A signal does not cut the wait short.
+    // on its way costs no receive that finds nothing. A signal, or a datagram that the kernel
+    // drops after poll has seen it, ends the wait with nothing to take: the wait goes on with the
+    // time that is left, never longer.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + timeout;
     for (;;) {
-        const auto left = std::max(Clock::duration::zero(), deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
+        if (left <= std::chrono::nanoseconds::zero()) {
+            return receiveNow(datagram);
+        }
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-        const timespec wait{
-            static_cast<time_t>(seconds.count()),
-            static_cast<long>(
-                std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
+        const timespec wait{static_cast<time_t>(seconds.count()),
+                            static_cast<long>((left - seconds).count())};
         pollfd entry{fd_, POLLIN, 0};
         const int ready = ::ppoll(&entry, 1, &wait, nullptr);
         if (ready > 0) {
-            return receiveNow(datagram);
-        }
-        if (ready == 0 || errno != EINTR) {
+            if (receiveNow(datagram)) {
+                return true;
+            }
+        } else if (ready == 0 || errno != EINTR) {
             return false;
         }
     }
