@@ -45,7 +45,7 @@ trap 'exit 143' TERM
 
 harness_dump_logs() {
     local log
-    for log in "$HARNESS_TMP"/*.log "$HARNESS_TMP"/*.out; do
+    for log in "$HARNESS_TMP"/*.log "$HARNESS_TMP"/*.out "$HARNESS_TMP"/*.state; do
         [ -s "$log" ] || continue
         echo "---- $(basename "$log")" >&2
         tail -n 30 "$log" >&2
@@ -101,7 +101,7 @@ start_emulator() {
     EMU_STATE="$HARNESS_TMP/emulator.state"
     spawn emulator.out "$ZELKOR_EMU" --port 0 --state-file "$EMU_STATE" "$@"
     EMU_PID=$LAST_PID
-    wait_for 10 "the emulator's ready line" grep -q ' ready: ' "$HARNESS_TMP/emulator.out"
+    wait_for 10 "the emulator's ready line" grep -qs ' ready: ' "$HARNESS_TMP/emulator.out"
     ZELKOR_READER_PORT="$(sed -n 's/.* port \([0-9][0-9]*\),.*/\1/p' "$HARNESS_TMP/emulator.out")"
     [ -n "$ZELKOR_READER_PORT" ] || fail "no port in the emulator's ready line"
     export ZELKOR_READER_PORT
@@ -127,7 +127,7 @@ emulator_has() { # KEY OP NUMBER, OP as for test(1): -ge, -eq, ...
 
 # await_emulator SECONDS KEY OP NUMBER
 await_emulator() {
-    wait_for "$1" "the emulator's $2 $3 $4 (last seen: ${EMU[$2]:-none})" emulator_has "$2" "$3" "$4"
+    wait_for "$1" "the emulator's $2 $3 $4" emulator_has "$2" "$3" "$4"
 }
 
 # The emulator's clock in seconds since the epoch, reading its local time as UTC.
