@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFont>
+#include <QIcon>
+
+class QWidget;
+
+// The windows' font: the platform's sans at the given point size.
+QFont SansFont(int pointSize, bool bold = false);
+
+// The Clear button's glyph: a red diagonal cross with a dark red core and a grey shadow, and for
+// the disabled button the same cross as an embossed grey and white outline.
+QIcon ClearGlyph();
+
+// How a control follows its parent when the parent is larger than the layout it was drawn in.
+enum class Anchor { LeftTop, RightBottom, RightOnly };
+
+// Places a control at layout coordinates (120 dpi figures). A control whose text needs more room
+// than the layout gave it grows to fit: a word-wrapped label grows downwards, anything else grows
+// sideways (to the left when anchored right), so no text is ever cut off.
+// extra is the parent's growth in layout figures over the size the layout was drawn in.
+void PlaceControl(QWidget* control, int x, int y, int width, int height,
+                  Anchor anchor = Anchor::LeftTop, QSize extra = QSize());
+
+// Centres a top-level window on the screen it will appear on.
+void CentreOnScreen(QWidget* window);

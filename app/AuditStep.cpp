@@ -1,0 +1,58 @@
+// Page 4: the reader's transactions listed as they arrive, polled from the application's idle
+// handler while the focus is on the page.
+
+#include "AuditListView.h"
+#include "IdleSlot.h"
+#include "Main.h"
+#include "Px.h"
+#include "SleepMs.h"
+#include "ZelkorDll.h"
+
+#include <QCheckBox>
+
+namespace {
+// Column widths at the layout's density; set again on every entry to undo the user's resizing.
+constexpr int ChannelWidth = 65;
+constexpr int DateTimeWidth = 150;
+constexpr int TagWidth = 110;
+constexpr int EventWidth = 260;
+
+constexpr int PollPauseMs = 200;
+constexpr int ClearPauseMs = 100;
+} // namespace
+
+void TfrmMain::tnsStep4Enter() {
+    lvAudit->setColumnWidths(Px(ChannelWidth), Px(DateTimeWidth), Px(TagWidth), Px(EventWidth));
+    StoredHandler = idle_.handler();
+    idle_.setHandler([this](QObject* sender, bool& done) { AuditHandler(sender, done); });
+}
+
+void TfrmMain::tnsStep4Exit() {
+    idle_.setHandler(StoredHandler);
+}
+
+void TfrmMain::AuditHandler(QObject* Sender, bool& Done) {
+    Q_UNUSED(Sender);
+    TransactionRecord rec{};
+    // ShowStatus handles waiting input, so a Clear may run here and empty the list; the record
+    // already fetched is still listed afterwards.
+    if (ShowStatus(ToResultCode(AskTransaction(1, &rec))) == 0 && rec.eventCode != 0) {
+        lvAudit->prependTransaction(rec);
+    }
+    // Paces polling at about five a second whatever happened.
+    SleepMs(PollPauseMs);
+    Done = false;
+}
+
+void TfrmMain::btnClearAuditClick() {
+    lvAudit->clearRows();
+    if (!cbxClearReaderTransactions->isChecked()) {
+        return;
+    }
+    // No poll may reach the reader while its memory is being cleared.
+    idle_.setHandler(StoredHandler);
+    SleepMs(ClearPauseMs);
+    ShowStatus(ToResultCode(ClearTransactions(1)));
+    SleepMs(ClearPauseMs);
+    idle_.setHandler([this](QObject* sender, bool& done) { AuditHandler(sender, done); });
+}

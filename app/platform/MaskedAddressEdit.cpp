@@ -1,0 +1,60 @@
+#include "MaskedAddressEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+MaskedAddressEdit::MaskedAddressEdit(QWidget* parent) : QLineEdit(parent) {
+    // 0 is an optional digit in Qt's masks; the blank stands for an empty position.
+    setInputMask(QStringLiteral("000.000.000.000; "));
+    setMaxLength(15);
+}
+
+QString MaskedAddressEdit::maskedText() const {
+    // text() drops the blanks of empty positions; the displayed text keeps them.
+    return displayText();
+}
+
+void MaskedAddressEdit::setMaskedText(const QString& text) {
+    setText(text);
+}
+
+bool MaskedAddressEdit::canRestore() const {
+    return maskedText() != textAtFocus_;
+}
+
+bool MaskedAddressEdit::event(QEvent* e) {
+    // Claim Esc before any shortcut (a cancel button) when there is something to restore.
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && canRestore()) {
+            e->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(e);
+}
+
+void MaskedAddressEdit::focusInEvent(QFocusEvent* e) {
+    textAtFocus_ = maskedText();
+    QLineEdit::focusInEvent(e);
+}
+
+void MaskedAddressEdit::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        if (canRestore()) {
+            setMaskedText(textAtFocus_);
+            e->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    const QString typed = e->text();
+    if (typed.size() == 1 && typed[0].isPrint() && !typed[0].isDigit() && typed[0] != u'.' &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QApplication::beep();
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}

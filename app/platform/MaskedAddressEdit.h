@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLineEdit>
+
+// An IPv4 address field: four groups of up to three digits between fixed dots, an empty position
+// shown as a blank. A typed dot moves on to the next group; any other character that is not a
+// digit is refused with a beep. Esc restores the text the field had when it got the focus.
+class MaskedAddressEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit MaskedAddressEdit(QWidget* parent = nullptr);
+
+    // The text as the program reads it: dots kept, empty positions as blanks ("192.168.0  .199").
+    QString maskedText() const;
+    void setMaskedText(const QString& text);
+
+protected:
+    bool event(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool canRestore() const;
+
+    QString textAtFocus_;
+};

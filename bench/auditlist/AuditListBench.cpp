@@ -1,0 +1,218 @@
+// How the audit list grows: heap bytes per listed row and the time of one insert at the top with
+// the event-loop pass that lays it out and paints it, at 10^4, 10^5 and 10^6 rows. The baseline
+// is a QTreeWidget holding the same rows as text items, measured in the same run; the figures
+// that matter are the ratios.
+
+#include "AuditFormats.h"
+#include "AuditListView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <malloc.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kTimedInserts = 31;
+constexpr int kWarmUpInserts = 3;
+constexpr int kWidth = 664;
+constexpr int kHeight = 196;
+
+// Counts the paints of a viewport, to show that each timed insert was really painted.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+std::size_t heapInUse() {
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A plausible stream of transactions: both channels, a spread of events, tags and times.
+TransactionRecord transaction(std::size_t i) {
+    TransactionRecord r{};
+    r.number = static_cast<std::uint16_t>(i);
+    r.channel = static_cast<std::uint8_t>(1 + i % 2);
+    r.eventCode = static_cast<std::uint16_t>(0x3001 + i % 25);
+    r.year = 2024;
+    r.month = static_cast<std::uint8_t>(1 + i % 12);
+    r.day = static_cast<std::uint8_t>(1 + i % 28);
+    r.hour = static_cast<std::uint8_t>(i / 3600 % 24);
+    r.minute = static_cast<std::uint8_t>(i / 60 % 60);
+    r.second = static_cast<std::uint8_t>(i % 60);
+    r.tag = i % 3 == 0 ? 0u : static_cast<std::uint32_t>(0x100000 + i);
+    return r;
+}
+
+QTreeWidgetItem* treeItem(const TransactionRecord& r) {
+    return new QTreeWidgetItem(
+        QStringList{ChannelToStr(r.channel),
+                    AuditDateTimeToStr(r.year, r.month, r.day, r.hour, r.minute, r.second),
+                    TagToStr(r.tag), EventToStr(r.eventCode)});
+}
+
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+    }
+}
+
+struct Figures {
+    double bytesPerRow = 0;
+    double insertUs = 0; // median of the timed inserts
+    int paintsPerInsert = 0;
+};
+
+// Shows `list`, fills it through `fill`, then times single inserts through `insertOne`.
+Figures measure(std::size_t rows, const std::function<QAbstractItemView*()>& make,
+                const std::function<void(QAbstractItemView*, std::size_t)>& fill,
+                const std::function<void(QAbstractItemView*, std::size_t)>& insertOne) {
+    // The empty list, shown, is the baseline: what is left is what the rows cost.
+    std::unique_ptr<QAbstractItemView> list(make());
+    list->resize(kWidth, kHeight);
+    list->show();
+    settle();
+    const std::size_t before = heapInUse();
+    fill(list.get(), rows);
+    settle();
+    Figures figures;
+    figures.bytesPerRow =
+        static_cast<double>(static_cast<long long>(heapInUse()) - static_cast<long long>(before)) /
+        static_cast<double>(rows);
+
+    PaintCounter counter;
+    list->viewport()->installEventFilter(&counter);
+    std::vector<double> times;
+    for (int i = 0; i < kWarmUpInserts + kTimedInserts; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        insertOne(list.get(), rows + static_cast<std::size_t>(i));
+        // The pass lays the new row out; the platform paints on a timer of its own, so the
+        // paint is asked for here rather than waited for.
+        QApplication::processEvents();
+        list->repaint();
+        const double us = static_cast<double>(timer.nsecsElapsed()) / 1000.0;
+        if (i >= kWarmUpInserts) {
+            times.push_back(us);
+        }
+    }
+    list->viewport()->removeEventFilter(&counter);
+    std::nth_element(times.begin(), times.begin() + kTimedInserts / 2, times.end());
+    figures.insertUs = times[kTimedInserts / 2];
+    figures.paintsPerInsert = counter.paints / (kWarmUpInserts + kTimedInserts);
+    return figures;
+}
+
+Figures measureAuditList(std::size_t rows) {
+    return measure(
+        rows, [] { return new AuditListView; },
+        [](QAbstractItemView* list, std::size_t n) {
+            auto* view = static_cast<AuditListView*>(list);
+            for (std::size_t i = 0; i < n; ++i) {
+                view->prependTransaction(transaction(i));
+            }
+        },
+        [](QAbstractItemView* list, std::size_t i) {
+            static_cast<AuditListView*>(list)->prependTransaction(transaction(i));
+        });
+}
+
+Figures measureTreeWidget(std::size_t rows) {
+    return measure(
+        rows,
+        [] {
+            auto* tree = new QTreeWidget;
+            tree->setColumnCount(4);
+            tree->setHeaderLabels({"Channel", "Date, time", "Tag", "Event"});
+            tree->setRootIsDecorated(false);
+            tree->setUniformRowHeights(true);
+            tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+            tree->header()->setSectionsClickable(false);
+            return tree;
+        },
+        [](QAbstractItemView* list, std::size_t n) {
+            // Newest first, as the audit list holds them; one call keeps the filling quick.
+            QList<QTreeWidgetItem*> items;
+            items.reserve(static_cast<qsizetype>(n));
+            for (std::size_t i = n; i-- > 0;) {
+                items.append(treeItem(transaction(i)));
+            }
+            static_cast<QTreeWidget*>(list)->addTopLevelItems(items);
+        },
+        [](QAbstractItemView* list, std::size_t i) {
+            static_cast<QTreeWidget*>(list)->insertTopLevelItem(0, treeItem(transaction(i)));
+        });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+
+    std::size_t treeMax = 1000000;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--tree-max") == 0) {
+            treeMax = std::strtoull(argv[i + 1], nullptr, 10);
+        }
+    }
+
+    const std::size_t sizes[] = {10000, 100000, 1000000};
+    std::printf("Audit list beside QTreeWidget, offscreen, %dx%d, median of %d inserts at the top\n"
+                "each followed by its event-loop pass (layout and paint).\n\n",
+                kWidth, kHeight, kTimedInserts);
+    std::printf("%9s | %14s %12s %7s | %14s %12s %7s | %9s %9s\n", "rows", "ours B/row",
+                "ours us/ins", "paints", "tree B/row", "tree us/ins", "paints", "B ratio",
+                "us ratio");
+
+    Figures ours[3];
+    for (int s = 0; s < 3; ++s) {
+        ours[s] = measureAuditList(sizes[s]);
+        Figures tree;
+        const bool treeMeasured = sizes[s] <= treeMax;
+        if (treeMeasured) {
+            tree = measureTreeWidget(sizes[s]);
+        }
+        if (treeMeasured) {
+            std::printf("%9zu | %14.1f %12.1f %7d | %14.1f %12.1f %7d | %9.3f %9.3f\n", sizes[s],
+                        ours[s].bytesPerRow, ours[s].insertUs, ours[s].paintsPerInsert,
+                        tree.bytesPerRow, tree.insertUs, tree.paintsPerInsert,
+                        ours[s].bytesPerRow / tree.bytesPerRow, ours[s].insertUs / tree.insertUs);
+        } else {
+            std::printf("%9zu | %14.1f %12.1f %7d | %14s %12s %7s | %9s %9s\n", sizes[s],
+                        ours[s].bytesPerRow, ours[s].insertUs, ours[s].paintsPerInsert, "(skipped)",
+                        "(skipped)", "-", "-", "-");
+        }
+        std::fflush(stdout);
+    }
+    if (treeMax < sizes[2]) {
+        std::printf("\nQTreeWidget measured only up to %zu rows (--tree-max).\n", treeMax);
+    }
+
+    const double growth = ours[2].insertUs / ours[0].insertUs;
+    std::printf("\nAudit list: %.1f bytes a row at 10^6 (aim <= 32): %s\n", ours[2].bytesPerRow,
+                ours[2].bytesPerRow <= 32.0 ? "met" : "MISSED");
+    std::printf("Audit list: insert at 10^6 / insert at 10^4 = %.3f (aim <= 1.5): %s\n", growth,
+                growth <= 1.5 ? "met" : "MISSED");
+    return 0;
+}

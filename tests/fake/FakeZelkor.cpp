@@ -1,0 +1,247 @@
+#include "FakeZelkor.h"
+
+#include <cstring>
+#include <map>
+#include <utility>
+
+namespace fake {
+namespace {
+
+struct State {
+    std::vector<Call> calls;
+    std::map<std::string, std::uint32_t> results;
+    std::map<std::string, std::deque<std::uint32_t>> queued;
+    ReaderData data;
+    Hook hook;
+    bool started = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::uint32_t flag(const void* pointer) {
+    return pointer != nullptr ? 1u : 0u;
+}
+
+// Logs the call, runs the hook, then picks the result: a queued one, the default, or `natural`.
+std::uint32_t enter(const char* name, std::vector<std::uint32_t> args, std::uint32_t natural = 0) {
+    State& s = state();
+    s.calls.push_back(Call{name, std::move(args)});
+    if (s.hook) {
+        // A copy: the hook may make further calls, which grow the log.
+        Hook hook = s.hook;
+        Call call = s.calls.back();
+        hook(call);
+    }
+    auto queue = s.queued.find(name);
+    if (queue != s.queued.end() && !queue->second.empty()) {
+        std::uint32_t result = queue->second.front();
+        queue->second.pop_front();
+        return result;
+    }
+    auto fixed = s.results.find(name);
+    return fixed != s.results.end() ? fixed->second : natural;
+}
+
+bool ok(std::uint32_t result) {
+    return (result & 0xFFFFu) == 0;
+}
+
+bool validChannel(std::uint32_t channel) {
+    return channel == 1 || channel == 2;
+}
+
+} // namespace
+
+void Reset() {
+    state() = State{};
+}
+
+const std::vector<Call>& Calls() {
+    return state().calls;
+}
+
+std::vector<std::string> CallNames() {
+    std::vector<std::string> names;
+    for (const Call& call : state().calls) {
+        names.push_back(call.name);
+    }
+    return names;
+}
+
+int CountOf(const std::string& name) {
+    int count = 0;
+    for (const Call& call : state().calls) {
+        count += call.name == name ? 1 : 0;
+    }
+    return count;
+}
+
+void ClearCalls() {
+    state().calls.clear();
+}
+
+void SetResult(const std::string& name, std::uint32_t result) {
+    state().results[name] = result;
+}
+
+void QueueResult(const std::string& name, std::uint32_t result) {
+    state().queued[name].push_back(result);
+}
+
+ReaderData& Data() {
+    return state().data;
+}
+
+void QueueTransaction(const TransactionRecord& record) {
+    state().data.transactions.push_back(record);
+}
+
+void SetHook(Hook hook) {
+    state().hook = std::move(hook);
+}
+
+std::string LogText() {
+    std::string text;
+    for (const Call& call : state().calls) {
+        text += call.name + "(";
+        for (std::size_t i = 0; i < call.args.size(); ++i) {
+            text += (i > 0 ? ", " : "") + std::to_string(call.args[i]);
+        }
+        text += ")\n";
+    }
+    return text;
+}
+
+} // namespace fake
+
+using fake::enter;
+using fake::ok;
+using fake::state;
+
+extern "C" {
+
+uint32_t DllStart(uint32_t one) {
+    uint32_t result = enter("DllStart", {one});
+    state().started = true;
+    return result;
+}
+
+uint32_t DllStarted(void) {
+    return enter("DllStarted", {}, state().started ? 1u : 0u);
+}
+
+uint32_t DllStop(void) {
+    uint32_t result = enter("DllStop", {});
+    state().started = false;
+    return result;
+}
+
+uint32_t SetReaderIp(uint32_t readerAddress) {
+    return enter("SetReaderIp", {readerAddress});
+}
+
+uint32_t SetServerIp(uint32_t serverAddress) {
+    return enter("SetServerIp", {serverAddress});
+}
+
+uint32_t GetVersionStr(uint32_t one, VersionBuffer* buffer) {
+    uint32_t result = enter("GetVersionStr", {one, fake::flag(buffer)});
+    if (ok(result) && buffer != nullptr) {
+        *buffer = state().data.version;
+    }
+    return result;
+}
+
+uint32_t ReadSerial(uint32_t one, SerialRecord* record) {
+    uint32_t result = enter("ReadSerial", {one, fake::flag(record)});
+    if (ok(result) && record != nullptr) {
+        *record = state().data.serial;
+    }
+    return result;
+}
+
+uint32_t SetDateTime(uint32_t one, uint32_t packedTime, uint32_t packedDate) {
+    return enter("SetDateTime", {one, packedTime, packedDate});
+}
+
+uint32_t GetRfChannelsStat(uint32_t one, uint16_t* active1, uint16_t* active2, uint16_t* word3,
+                           uint16_t* word4) {
+    uint32_t result = enter("GetRfChannelsStat", {one, fake::flag(active1), fake::flag(active2),
+                                                  fake::flag(word3), fake::flag(word4)});
+    if (ok(result)) {
+        uint16_t* words[4] = {active1, active2, word3, word4};
+        for (int i = 0; i < 4; ++i) {
+            if (words[i] != nullptr) {
+                *words[i] = state().data.channelWords[i];
+            }
+        }
+    }
+    return result;
+}
+
+uint32_t SetChannelActivity(uint32_t one, uint32_t channel, uint16_t active) {
+    uint32_t result = enter("SetChannelActivity", {one, channel, active});
+    if (ok(result) && fake::validChannel(channel)) {
+        state().data.channelWords[channel - 1] = active;
+    }
+    return result;
+}
+
+uint32_t GetTagMemTime(uint32_t one, uint32_t channel, uint16_t* memTime) {
+    uint32_t result = enter("GetTagMemTime", {one, channel, fake::flag(memTime)});
+    if (ok(result) && memTime != nullptr && fake::validChannel(channel)) {
+        *memTime = state().data.memTime[channel - 1];
+    }
+    return result;
+}
+
+uint32_t SetTagMemTime(uint32_t one, uint32_t channel, uint16_t memTime) {
+    uint32_t result = enter("SetTagMemTime", {one, channel, memTime});
+    if (ok(result) && fake::validChannel(channel)) {
+        state().data.memTime[channel - 1] = memTime;
+    }
+    return result;
+}
+
+uint32_t GetDumping(uint32_t one, uint32_t channel, uint16_t* dumping) {
+    uint32_t result = enter("GetDumping", {one, channel, fake::flag(dumping)});
+    if (ok(result) && dumping != nullptr && fake::validChannel(channel)) {
+        *dumping = state().data.dumping[channel - 1];
+    }
+    return result;
+}
+
+uint32_t SetDumping(uint32_t one, uint32_t channel, uint16_t dumping) {
+    uint32_t result = enter("SetDumping", {one, channel, dumping});
+    if (ok(result) && fake::validChannel(channel)) {
+        state().data.dumping[channel - 1] = dumping;
+    }
+    return result;
+}
+
+uint32_t AskTransaction(uint32_t one, TransactionRecord* record) {
+    uint32_t result = enter("AskTransaction", {one, fake::flag(record)});
+    if (ok(result) && record != nullptr) {
+        auto& queue = state().data.transactions;
+        if (queue.empty()) {
+            std::memset(record, 0, sizeof *record);
+        } else {
+            *record = queue.front();
+            queue.pop_front();
+        }
+    }
+    return result;
+}
+
+uint32_t ClearTransactions(uint32_t one) {
+    uint32_t result = enter("ClearTransactions", {one});
+    if (ok(result)) {
+        state().data.transactions.clear();
+    }
+    return result;
+}
+
+} // extern "C"

@@ -1,0 +1,208 @@
+#include "IdleSlot.h"
+
+#include "ModalAnswer.h"
+#include "TextHelpers.h"
+
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Spins a real event loop (only a loop that waits goes idle) until quit, with a generous safety
+// stop so that a broken idle slot fails the test instead of hanging it. Returns false when the
+// safety stop ended the loop.
+bool SpinUntilQuit(QEventLoop& loop) {
+    bool stoppedBySafety = false;
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, &loop, [&] {
+        stoppedBySafety = true;
+        loop.quit();
+    });
+    safety.start(5000);
+    loop.exec();
+    return !stoppedBySafety;
+}
+
+} // namespace
+
+class IdleSlotTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void calledWhenTheLoopIdles();
+    void calledAgainWhileNotDone_data();
+    void calledAgainWhileNotDone();
+    void stopsWhenTheHandlerIsRemoved();
+    void neverRunByProcessEvents();
+    void notReentered();
+    void handlerErrorGoesToTheErrorBox();
+};
+
+void IdleSlotTest::calledWhenTheLoopIdles() {
+    IdleSlot slot;
+    QEventLoop loop;
+    int calls = 0;
+    QObject* seenSender = nullptr;
+    slot.setHandler([&](QObject* sender, bool& done) {
+        ++calls;
+        seenSender = sender;
+        QVERIFY(done); // the handler is offered done = true
+        loop.quit();
+    });
+    QVERIFY(SpinUntilQuit(loop));
+    QCOMPARE(calls, 1);
+    QCOMPARE(seenSender, &slot);
+}
+
+void IdleSlotTest::calledAgainWhileNotDone_data() {
+    QTest::addColumn<int>("callsBeforeDone");
+    QTest::newRow("done at once") << 1;
+    QTest::newRow("three rounds") << 3;
+    QTest::newRow("twenty rounds") << 20;
+}
+
+// With nothing else in the queue, only the slot's own wake-up can bring the next call.
+void IdleSlotTest::calledAgainWhileNotDone() {
+    QFETCH(int, callsBeforeDone);
+    IdleSlot slot;
+    QEventLoop loop;
+    int calls = 0;
+    slot.setHandler([&](QObject*, bool& done) {
+        ++calls;
+        done = calls >= callsBeforeDone;
+        if (done) {
+            // One idle call after done shows the slot does not keep polling by itself.
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        }
+    });
+    QVERIFY(SpinUntilQuit(loop));
+    QCOMPARE(calls, callsBeforeDone);
+}
+
+void IdleSlotTest::stopsWhenTheHandlerIsRemoved() {
+    IdleSlot slot;
+    QEventLoop loop;
+    int calls = 0;
+    slot.setHandler([&](QObject*, bool& done) {
+        ++calls;
+        done = false;
+        if (calls == 3)
+            slot.setHandler({});
+    });
+    QCOMPARE(bool(slot.handler()), true);
+    // Watch the loop go idle a few more times after the removal, then stop it.
+    int idleAfterRemoval = 0;
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    auto watcher = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+        if (slot.handler())
+            return;
+        if (++idleAfterRemoval == 5)
+            loop.quit();
+        else
+            dispatcher->wakeUp();
+    });
+    QVERIFY(SpinUntilQuit(loop));
+    disconnect(watcher);
+    QCOMPARE(calls, 3);
+    QCOMPARE(idleAfterRemoval, 5);
+}
+
+// The processing of events inside a step (the status line) must never poll.
+void IdleSlotTest::neverRunByProcessEvents() {
+    IdleSlot slot;
+    QEventLoop loop;
+    int calls = 0;
+    int callsInsideProcessing = -1;
+    slot.setHandler([&](QObject*, bool& done) {
+        ++calls;
+        done = false;
+    });
+    QTimer::singleShot(0, &loop, [&] {
+        const int before = calls;
+        for (int i = 0; i < 20; ++i) {
+            QTimer::singleShot(0, &loop, [] {});
+            QCoreApplication::processEvents();
+        }
+        callsInsideProcessing = calls - before;
+        slot.setHandler({});
+        loop.quit();
+    });
+    QVERIFY(SpinUntilQuit(loop));
+    QCOMPARE(callsInsideProcessing, 0);
+
+    // Nor outside any loop.
+    calls = 0;
+    slot.setHandler([&](QObject*, bool& done) {
+        ++calls;
+        done = false;
+    });
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    slot.setHandler({});
+    QCOMPARE(calls, 0);
+}
+
+void IdleSlotTest::notReentered() {
+    IdleSlot slot;
+    QEventLoop loop;
+    int depth = 0;
+    int deepest = 0;
+    int calls = 0;
+    slot.setHandler([&](QObject*, bool& done) {
+        ++depth;
+        ++calls;
+        deepest = qMax(deepest, depth);
+        if (calls == 1) {
+            // A nested loop goes idle too (as in a modal box); it must not call us again.
+            QEventLoop nested;
+            int nestedIdle = 0;
+            auto* dispatcher = QAbstractEventDispatcher::instance();
+            auto c = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &nested, [&] {
+                if (++nestedIdle == 3)
+                    nested.quit();
+                else
+                    dispatcher->wakeUp();
+            });
+            nested.exec();
+            disconnect(c);
+            done = false;
+        } else {
+            loop.quit();
+        }
+        --depth;
+    });
+    QVERIFY(SpinUntilQuit(loop));
+    QCOMPARE(deepest, 1);
+    QCOMPARE(calls, 2);
+}
+
+void IdleSlotTest::handlerErrorGoesToTheErrorBox() {
+    IdleSlot slot;
+    QEventLoop loop;
+    int calls = 0;
+    bool afterThrow = false;
+    slot.setHandler([&](QObject*, bool& done) {
+        ++calls;
+        if (calls == 1) {
+            done = false;
+            throw ConvertError(QStringLiteral("'1x' is not a valid integer value"));
+        }
+        afterThrow = true;
+        loop.quit();
+    });
+    SeenBox seen;
+    AnswerNextBox(seen);
+    QVERIFY(SpinUntilQuit(loop));
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.text, QStringLiteral("'1x' is not a valid integer value."));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    // The slot survives the error and polls on.
+    QCOMPARE(calls, 2);
+    QVERIFY(afterThrow);
+}
+
+QTEST_MAIN(IdleSlotTest)
+#include "IdleSlotTest.moc"
