@@ -133,7 +133,7 @@ status_shown() {
 }
 
 path_full() {
-    TZ="$EMULATOR_TZ" start_emulator --ip "$READER" --server "$SERVER" --rate 2 \
+    TZ="$EMULATOR_TZ" start_emulator --ip "$READER" --server "$SERVER" --rate 4 \
         --memtime 70 --dumping 4 --active 1
     start_program
     confirm_warning
@@ -145,6 +145,7 @@ path_full() {
     click_control "${BTN_CONTINUE[@]}" "$PAGE_GROWTH"
     await_emulator 10 answers -ge 1
 
+    note "connected"
     # Page 2: version, serial, clock. The clock is hours off until it is set.
     [ "$(clock_offset)" -gt 3600 ] || fail "the emulator's clock does not start off the PC's"
     local answered
@@ -161,15 +162,18 @@ path_full() {
     [ "$offset" -le 5 ] || fail "the reader's clock is ${offset}s off the PC's after Setup RTC"
     picture page2 "$MAIN"
 
+    note "page 2 done"
     # Page 3: entering it reads both channels (5 calls); then change three controls and write.
     read_emulator_state
     answered=${EMU[answers]}
     click_control "${BTN_CONTINUE[@]}" "$PAGE_GROWTH"
     await_emulator 10 answers -ge $((answered + 5))
+    note "page 3 read"
     click_box_at_right "${CBX_ACTIVE2[@]}"      # channel 2 off
     click_up_arrow "${UD_MEMTIME1[@]}"          # 7 -> 8
     click_up_arrow "${UD_MEMTIME1[@]}"          # 8 -> 9
     click_up_arrow "${UD_DUMPING2[@]}"          # 4 -> 5
+    note "page 3 changed"
     picture page3 "$MAIN"
     read_emulator_state
     answered=${EMU[answers]}
@@ -182,20 +186,27 @@ path_full() {
     done
     [ "$seen" = "$expected" ] || fail "after Write settings the reader holds $seen, not $expected"
 
+    note "settings written"
     # Page 4: the emulator's events arrive as rows.
     click_control "${BTN_GO_STEP4[@]}" "$PAGE_GROWTH"
     await_emulator 20 handed_over -ge 5
     wait_for 10 "rows in the audit list" rows_shown
-    picture page4 "$MAIN"
 
-    # Clear with "Clear in reader": the reader's memory is cleared once.
+    note "rows listed"
+    # Clear with "Clear in reader": the reader's memory is cleared once, and the traffic goes on
+    # filling the list.
     read_emulator_state
     [ "${EMU[clears]}" -eq 0 ] || fail "the reader was cleared before Clear"
     click_box_at_left "${CBX_CLEAR_READER[0]}" $((CBX_CLEAR_READER[1] + PAGE_GROWTH / 2)) \
         "${CBX_CLEAR_READER[2]}" "${CBX_CLEAR_READER[3]}"
     click_control "${BTN_CLEAR[@]}" $((PAGE_GROWTH / 2))
     await_emulator 10 clears -eq 1
+    await_emulator 20 handed_over -ge $((EMU[handed_over] + 4))
+    wait_for 10 "rows in the audit list after Clear" rows_shown
+    # Every row now carries the clock the program set.
+    picture page4 "$MAIN"
 
+    note "reader cleared"
     # Finish: the program ends with status 0 and leaves the reader as set.
     click_control "${BTN_CONTINUE[@]}" "$PAGE_GROWTH"
     await_exit 20 "$PROGRAM_PID"

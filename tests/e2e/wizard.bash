@@ -19,7 +19,9 @@ click_in() {
     window_geometry "$1"
     local x y
     read -r x y < <(scaled "$2" "$3" "$4")
-    xdotool mousemove --sync --window "$1" "$x" "$y" click 1
+    # The X server takes the move and the click in order; no --sync, which waits for a motion
+    # that never comes when the pointer is there already.
+    xdotool mousemove --window "$1" "$x" "$y" click 1
 }
 
 # click_control X Y W H [DY]: the middle of a control on the shown page, as laid out, moved DY

@@ -57,7 +57,7 @@ fail() {
     exit 1
 }
 
-note() { echo "$HARNESS_NAME: $*"; }
+note() { echo "$HARNESS_NAME [${SECONDS}s]: $*"; }
 
 # wait_for SECONDS WHAT COMMAND...: runs COMMAND every 0.1 s until it succeeds; fails the test
 # with WHAT when it has not within SECONDS.
