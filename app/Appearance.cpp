@@ -2,6 +2,7 @@
 
 #include "Px.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -72,7 +73,10 @@ QSize NeededSize(QWidget* control) {
             width += button->iconSize().width() + kButtonTextMargin;
         return {width, metrics.height()};
     }
-    return control->sizeHint();
+    // Labels and check boxes measure their text; edits and the rest keep the layout's size.
+    if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control))
+        return control->sizeHint();
+    return {};
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
+#include <utility>
 
 TfrmMain* frmMain = nullptr;
 
@@ -139,6 +140,62 @@ TfrmMain::TfrmMain(IdleSlot& idle, QWidget* parent)
 
     // The layout was saved with the last page selected; the show event picks the first.
     pgcPages->setActivePageIndex(3);
+
+    // Object names as the handlers know the controls, for test messages and style sheets.
+    const std::pair<QWidget*, const char*> names[] = {
+        {pgcPages, "pgcPages"},
+        {tbsStep1, "tbsStep1"},
+        {tbsStep2, "tbsStep2"},
+        {tbsStep3, "tbsStep3"},
+        {tnsStep4, "tnsStep4"},
+        {sbrStatus, "sbrStatus"},
+        {Label3, "Label3"},
+        {Label1, "Label1"},
+        {Label2, "Label2"},
+        {Label4, "Label4"},
+        {edtIP, "edtIP"},
+        {edtSrv, "edtSrv"},
+        {btnDoStep1, "btnDoStep1"},
+        {Label6, "Label6"},
+        {Label7, "Label7"},
+        {btnReadVersion, "btnReadVersion"},
+        {edtReaderVersion, "edtReaderVersion"},
+        {btnReadSerial, "btnReadSerial"},
+        {edtReaderSerial, "edtReaderSerial"},
+        {btnSetupRtc, "btnSetupRtc"},
+        {lblSettingDateTime, "lblSettingDateTime"},
+        {btnGoStep3, "btnGoStep3"},
+        {Label5, "Label5"},
+        {Label10, "Label10"},
+        {Bevel1, "Bevel1"},
+        {Label8, "Label8"},
+        {cbxChanActive1, "cbxChanActive1"},
+        {Label13, "Label13"},
+        {edtMemTimeMon1, "edtMemTimeMon1"},
+        {udMemTime1, "udMemTime1"},
+        {Label14, "Label14"},
+        {edtDumpinMon1, "edtDumpinMon1"},
+        {udDumping1, "udDumping1"},
+        {Bevel2, "Bevel2"},
+        {Label15, "Label15"},
+        {cbxChanActive2, "cbxChanActive2"},
+        {Label16, "Label16"},
+        {edtMemTimeMon2, "edtMemTimeMon2"},
+        {udMemTime2, "udMemTime2"},
+        {Label17, "Label17"},
+        {edtDumpinMon2, "edtDumpinMon2"},
+        {udDumping2, "udDumping2"},
+        {btnWriteSettings, "btnWriteSettings"},
+        {btnReadSettings, "btnReadSettings"},
+        {btnGoStep4, "btnGoStep4"},
+        {Panel1, "Panel1"},
+        {Label9, "Label9"},
+        {lvAudit, "lvAudit"},
+        {btnClearAudit, "btnClearAudit"},
+        {cbxClearReaderTransactions, "cbxClearReaderTransactions"},
+        {btnFinish, "btnFinish"}};
+    for (const auto& [control, name] : names)
+        control->setObjectName(QString::fromLatin1(name));
 
     bindEvents();
     CentreOnScreen(this);

@@ -41,6 +41,9 @@ TfrmWarning::TfrmWarning(QWidget* parent)
     BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
                               QStringLiteral("OK"), this);
     BitBtn2->setDefault(true);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     PlaceControl(BitBtn2, 264, 156, 85, 25);
     setTabOrder(BitBtn1, BitBtn2);
 

@@ -19,7 +19,8 @@ void MaskedAddressEdit::setMaskedText(const QString& text) {
 }
 
 bool MaskedAddressEdit::canRestore() const {
-    return maskedText() != textAtFocus_;
+    // Only the user's own changes count; setting the text from the program clears the flag.
+    return isModified();
 }
 
 bool MaskedAddressEdit::event(QEvent* e) {
@@ -53,7 +54,20 @@ void MaskedAddressEdit::keyPressEvent(QKeyEvent* e) {
     if (typed.size() == 1 && typed[0].isPrint() && !typed[0].isDigit() && typed[0] != u'.' &&
         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         QApplication::beep();
+        emit keyRefused(typed[0]);
         e->accept();
+        return;
+    }
+    if (typed == QStringLiteral(".") && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        // A dot at the start of a group (where a full group leaves the cursor) has nothing to
+        // do; in the last group there is no next group to move on to.
+        const int before = cursorPosition();
+        QLineEdit::keyPressEvent(e);
+        const bool atGroupStart = before > 0 && displayText().at(before - 1) == u'.';
+        if (cursorPosition() == before && !atGroupStart) {
+            QApplication::beep();
+            emit keyRefused(typed[0]);
+        }
         return;
     }
     QLineEdit::keyPressEvent(e);

@@ -4,7 +4,8 @@
 
 // An IPv4 address field: four groups of up to three digits between fixed dots, an empty position
 // shown as a blank. A typed dot moves on to the next group; any other character that is not a
-// digit is refused with a beep. Esc restores the text the field had when it got the focus.
+// digit is refused with a beep. Esc after the user changed the text restores the text the field
+// had when it got the focus.
 class MaskedAddressEdit : public QLineEdit {
     Q_OBJECT
 
@@ -14,6 +15,10 @@ public:
     // The text as the program reads it: dots kept, empty positions as blanks ("192.168.0  .199").
     QString maskedText() const;
     void setMaskedText(const QString& text);
+
+signals:
+    // A typed character was refused (and the beep sounded).
+    void keyRefused(QChar typed);
 
 protected:
     bool event(QEvent* e) override;

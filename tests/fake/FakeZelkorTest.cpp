@@ -61,11 +61,11 @@ TEST_F(FakeZelkorTest, TransactionsAreHandedOutInOrderThenZeroRecords) {
     TransactionRecord record{};
     record.tag = 99;
     ASSERT_EQ(AskTransaction(1, &record), 0u);
-    EXPECT_EQ(record.eventCode, 0x3003);
-    EXPECT_EQ(record.tag, 42u);
+    EXPECT_EQ(+record.eventCode, 0x3003); // packed: compared by value
+    EXPECT_EQ(+record.tag, 42u);
     ASSERT_EQ(AskTransaction(1, &record), 0u);
-    EXPECT_EQ(record.eventCode, 0);
-    EXPECT_EQ(record.tag, 0u);
+    EXPECT_EQ(+record.eventCode, 0);
+    EXPECT_EQ(+record.tag, 0u);
 }
 
 TEST_F(FakeZelkorTest, HookRunsInsideTheCallBeforeTheResultIsChosen) {

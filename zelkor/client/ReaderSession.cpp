@@ -1,7 +1,5 @@
 #include "ReaderSession.h"
 
-#include "protocol/ByteOrder.h"
-
 #include <algorithm>
 #include <cstring>
 #include <random>
@@ -170,10 +168,10 @@ std::uint32_t ReaderSession::askTransaction(std::uint32_t one, TransactionRecord
     if (entry.eventCode != 0) {
         lastReceived_ = entry.number;
     }
+    // Bytes the program does not read: the running number at 0, zeros at 3 and 18.
     std::memset(record, 0, sizeof *record);
     record->number = entry.number;
     record->channel = entry.channel;
-    PutU16(record->spare3, transaction.waiting);
     record->eventCode = entry.eventCode;
     record->year = entry.year;
     record->month = entry.month;

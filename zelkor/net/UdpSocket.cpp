@@ -1,5 +1,6 @@
 #include "UdpSocket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -86,18 +87,29 @@ bool UdpSocket::receive(std::chrono::nanoseconds timeout, Datagram& datagram) {
     if (fd_ < 0) {
         return false;
     }
-    if (receiveNow(datagram)) {
-        return true;
-    }
     if (timeout <= std::chrono::nanoseconds::zero()) {
-        return false;
+        return receiveNow(datagram);
     }
-    pollfd entry{fd_, POLLIN, 0};
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
-    const timespec wait{static_cast<time_t>(seconds.count()),
-                        static_cast<long>((timeout - seconds).count())};
-    const int ready = ::ppoll(&entry, 1, &wait, nullptr);
-    return ready > 0 && receiveNow(datagram);
+    // Wait first: a datagram that is already there ends the wait at once, and an answer still
+    // on its way costs no receive that finds nothing. A signal does not cut the wait short.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        const auto left = std::max(Clock::duration::zero(), deadline - Clock::now());
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const timespec wait{
+            static_cast<time_t>(seconds.count()),
+            static_cast<long>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
+        pollfd entry{fd_, POLLIN, 0};
+        const int ready = ::ppoll(&entry, 1, &wait, nullptr);
+        if (ready > 0) {
+            return receiveNow(datagram);
+        }
+        if (ready == 0 || errno != EINTR) {
+            return false;
+        }
+    }
 }
 
 bool UdpSocket::receiveNow(Datagram& datagram) {

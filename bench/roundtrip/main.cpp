@@ -1,0 +1,162 @@
+// The round trip of one library call (GetDumping) against the emulator, beside a raw UDP
+// ping-pong between two sockets on loopback, measured in the same run, one of each in turn.
+// Prints both medians and their ratio.
+//   bench_roundtrip [iterations per round] [rounds]
+#include "ReaderEmulator.h"
+#include "ZelkorDll.h"
+#include "net/UdpSocket.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t kServer = 0x7F000048;      // 127.0.0.72
+constexpr std::uint32_t kEchoAddress = 0x7F0000E6; // 127.0.0.230
+constexpr std::uint32_t kReader = 0x7F0000E7;      // 127.0.0.231
+
+sockaddr_in ToSockaddr(const zelkor::Endpoint& endpoint) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(endpoint.address);
+    address.sin_port = htons(endpoint.port);
+    return address;
+}
+
+// Two plain sockets: one sends a datagram of a call's size, the other sends it straight back.
+class PingPong {
+public:
+    PingPong() {
+        client_.open({kServer, 0});
+        echo_.open({kEchoAddress, 0});
+        echoTo_ = ToSockaddr(echo_.localEndpoint());
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~PingPong() {
+        stopping_ = true;
+        const std::uint8_t last = 0;
+        ::sendto(client_.fd(), &last, 1, 0, reinterpret_cast<const sockaddr*>(&echoTo_),
+                 sizeof echoTo_);
+        thread_.join();
+    }
+
+    double roundTripMicros() {
+        std::uint8_t bytes[32] = {1};
+        const Clock::time_point begin = Clock::now();
+        ::sendto(client_.fd(), bytes, 15, 0, reinterpret_cast<const sockaddr*>(&echoTo_),
+                 sizeof echoTo_);
+        ::recv(client_.fd(), bytes, sizeof bytes, 0);
+        return std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
+    }
+
+private:
+    void serve() {
+        std::uint8_t bytes[64];
+        while (!stopping_) {
+            sockaddr_in from{};
+            socklen_t length = sizeof from;
+            const ssize_t size = ::recvfrom(echo_.fd(), bytes, sizeof bytes, 0,
+                                            reinterpret_cast<sockaddr*>(&from), &length);
+            if (size > 0 && !stopping_) {
+                ::sendto(echo_.fd(), bytes, static_cast<std::size_t>(size), 0,
+                         reinterpret_cast<const sockaddr*>(&from), length);
+            }
+        }
+    }
+
+    zelkor::UdpSocket client_;
+    zelkor::UdpSocket echo_;
+    sockaddr_in echoTo_{};
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+double LibraryCallMicros() {
+    std::uint16_t dumping = 0;
+    const Clock::time_point begin = Clock::now();
+    if (GetDumping(1, 1, &dumping) != 0) {
+        std::fprintf(stderr, "GetDumping failed\n");
+        std::exit(1);
+    }
+    return std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
+}
+
+double Median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int iterations = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+
+    zelkor::EmulatorOptions options;
+    options.readerAddress = kReader;
+    options.serverAddress = kServer;
+    options.port = 0;
+    options.rate = 0;
+    zelkor::ReaderEmulator emulator(options);
+    const std::string error = emulator.open();
+    if (!error.empty()) {
+        std::fprintf(stderr, "emulator: %s\n", error.c_str());
+        return 1;
+    }
+    std::thread reader([&] { emulator.run(); });
+    setenv("ZELKOR_READER_PORT", std::to_string(emulator.endpoint().port).c_str(), 1);
+    SetReaderIp(kReader);
+    SetServerIp(kServer);
+    if (DllStart(1) != 0) {
+        std::fprintf(stderr, "DllStart failed\n");
+        emulator.stop();
+        reader.join();
+        return 1;
+    }
+
+    std::vector<double> raw;
+    std::vector<double> call;
+    {
+        PingPong pingPong;
+        for (int i = 0; i < iterations / 4; ++i) { // warm both paths up
+            pingPong.roundTripMicros();
+            LibraryCallMicros();
+        }
+        // Alternating one of each, so that both see the same load of the machine.
+        for (int round = 0; round < rounds; ++round) {
+            for (int i = 0; i < iterations; ++i) {
+                raw.push_back(pingPong.roundTripMicros());
+                call.push_back(LibraryCallMicros());
+            }
+        }
+    }
+    DllStop();
+    emulator.stop();
+    reader.join();
+
+    const double rawMedian = Median(raw);
+    const double callMedian = Median(call);
+    std::printf("round trips: %d rounds of %d each\n", rounds, iterations);
+    std::printf("raw UDP ping-pong:      median %8.1f us   p90 %8.1f us\n", rawMedian,
+                Percentile(raw, 0.9));
+    std::printf("GetDumping via library: median %8.1f us   p90 %8.1f us\n", callMedian,
+                Percentile(call, 0.9));
+    std::printf("ratio (library / raw):  %.2f\n", callMedian / rawMedian);
+    return 0;
+}

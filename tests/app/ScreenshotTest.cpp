@@ -1,0 +1,125 @@
+// Pictures of both windows for a reviewer to check the layout by eye, and the checks that can be
+// made without eyes: no text cut off, every control inside its parent. Run at several scale
+// factors (QT_SCALE_FACTOR); the pictures go to ZELKOR_SCREENSHOT_DIR.
+#include "WindowTestSupport.h"
+
+#include "PageControl.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+namespace {
+
+QString ScreenshotDir() {
+    const QString dir = qEnvironmentVariable("ZELKOR_SCREENSHOT_DIR");
+    return dir.isEmpty() ? QDir::currentPath() + QStringLiteral("/screenshots") : dir;
+}
+
+// Where a text does not fit its control: empty when it does.
+QString ClippedText(QWidget* control) {
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        if (label->text().isEmpty())
+            return {};
+        const QRect room = label->contentsRect();
+        if (label->wordWrap()) {
+            if (label->heightForWidth(label->width()) > label->height())
+                return QStringLiteral("needs %1 px height, has %2")
+                    .arg(label->heightForWidth(label->width()))
+                    .arg(label->height());
+            return {};
+        }
+        const QFontMetrics metrics(label->font());
+        const int width = metrics.horizontalAdvance(label->text());
+        if (width > room.width() || metrics.height() > room.height())
+            return QStringLiteral("needs %1 x %2 px, has %3 x %4")
+                .arg(width)
+                .arg(metrics.height())
+                .arg(room.width())
+                .arg(room.height());
+        return {};
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        if (button->text().isEmpty())
+            return {};
+        const QFontMetrics metrics(button->font());
+        int needed = metrics.horizontalAdvance(button->text());
+        if (!button->icon().isNull())
+            needed += button->iconSize().width();
+        if (qobject_cast<QCheckBox*>(button))
+            needed += button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button);
+        if (needed > button->width() || metrics.height() > button->height())
+            return QStringLiteral("needs %1 x %2 px, has %3 x %4")
+                .arg(needed)
+                .arg(metrics.height())
+                .arg(button->width())
+                .arg(button->height());
+    }
+    return {};
+}
+
+void CheckWindow(QWidget* window) {
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control->objectName().isEmpty() ||
+            control->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        const QString clipped = ClippedText(control);
+        QVERIFY2(clipped.isEmpty(),
+                 qPrintable(control->objectName() + QStringLiteral(": ") + clipped));
+        QWidget* parent = control->parentWidget();
+        QVERIFY2(parent->rect().contains(control->geometry()),
+                 qPrintable(control->objectName() + QStringLiteral(" outside its parent")));
+    }
+}
+
+void Save(QWidget* widget, const QString& name) {
+    QDir().mkpath(ScreenshotDir());
+    const QString path = ScreenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png");
+    QVERIFY2(widget->grab().save(path), qPrintable(path));
+}
+
+} // namespace
+
+class ScreenshotTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mainWindowPages();
+    void warningDialog();
+};
+
+void ScreenshotTest::mainWindowPages() {
+    Wizard wizard;
+    wizard.open();
+    TfrmMain& window = wizard.window();
+    for (int page = 0; page < window.pgcPages->pageCount(); ++page) {
+        window.pgcPages->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        CheckWindow(&window);
+        Save(&window, QStringLiteral("main-page%1").arg(page + 1));
+    }
+    // The longest status text still fits the second panel.
+    TfrmMainTestAccess::ShowStatus(window, 5);
+    Save(&window, QStringLiteral("main-status"));
+}
+
+void ScreenshotTest::warningDialog() {
+    Wizard wizard;
+    TfrmWarning& warning = wizard.warning();
+    QString saved;
+    wizard.show([&](QWidget* modal) {
+        CheckWindow(modal);
+        Save(modal, QStringLiteral("warning"));
+        saved = modal->objectName();
+        ModalAnswerer::ClickButton(QStringLiteral("OK"))(modal);
+    });
+    QCOMPARE(saved, warning.objectName());
+}
+
+QTEST_MAIN(ScreenshotTest)
+#include "ScreenshotTest.moc"

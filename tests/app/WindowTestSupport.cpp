@@ -1,0 +1,162 @@
+#include "WindowTestSupport.h"
+
+#include "MaskedAddressEdit.h"
+#include "PageControl.h"
+#include "PanelStatusBar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTest>
+#include <climits>
+
+namespace {
+
+// How often a modal window is looked for; short, so answers come quickly.
+constexpr int kPollMs = 5;
+
+// Calls a function when it receives any event; posted at the lowest priority it runs after
+// everything else posted so far.
+class LastInLine : public QObject {
+public:
+    explicit LastInLine(std::function<void()> action) : action_(std::move(action)) {}
+    bool event(QEvent*) override {
+        action_();
+        return true;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+constexpr int kNotEnded = 1;
+
+} // namespace
+
+ModalAnswerer::ModalAnswerer() {
+    timer_.setInterval(kPollMs);
+    connect(&timer_, &QTimer::timeout, this, &ModalAnswerer::poll);
+    timer_.start();
+}
+
+ModalAnswerer::Answer ModalAnswerer::ClickButton(const QString& text) {
+    return [text](QWidget* modal) {
+        for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
+            if (button->text() == text && button->isVisible()) {
+                button->click();
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no button \"%1\" in the modal window").arg(text)));
+    };
+}
+
+ModalAnswerer::Answer ModalAnswerer::PressKey(int key) {
+    return [key](QWidget* modal) {
+        QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
+        QTest::keyClick(target, static_cast<Qt::Key>(key));
+    };
+}
+
+void ModalAnswerer::poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == current_ || !modal->isVisible())
+        return;
+    current_ = modal;
+    SeenModal seen;
+    seen.className = QString::fromLatin1(modal->metaObject()->className());
+    seen.title = modal->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        seen.text = box->text();
+        seen.icon = box->icon();
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons << button->text();
+    }
+    if (QWidget* focus = modal->focusWidget())
+        seen.focusObjectName = focus->objectName();
+    seen_.push_back(seen);
+    if (answers_.empty()) {
+        ++unanswered_;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        return;
+    }
+    Answer answer = std::move(answers_.front());
+    answers_.pop_front();
+    answer(modal);
+}
+
+bool MainLoopEnds() {
+    // A loop started after the loops were told to end returns -1 at once; otherwise it runs
+    // until the last posted event, or until the end request among them ends it with 0.
+    QEventLoop loop;
+    LastInLine last([&loop] {
+        if (loop.isRunning())
+            loop.exit(kNotEnded);
+    });
+    QCoreApplication::postEvent(&last, new QEvent(QEvent::User), INT_MIN);
+    const int result = loop.exec();
+    if (result == kNotEnded)
+        return false;
+    // The loops were told to end; a run of the application's own loop clears that again.
+    LastInLine quit([] { QCoreApplication::exit(0); });
+    QCoreApplication::postEvent(&quit, new QEvent(QEvent::User), INT_MIN);
+    QCoreApplication::exec();
+    return true;
+}
+
+Wizard::Wizard() {
+    fake::Reset();
+    idle_ = std::make_unique<IdleSlot>();
+    window_ = std::make_unique<TfrmMain>(*idle_);
+    frmMain = window_.get();
+    warning_ = std::make_unique<TfrmWarning>();
+    frmWarning = warning_.get();
+}
+
+Wizard::~Wizard() {
+    // An end request left behind would end the next test's first modal loop.
+    MainLoopEnds();
+    frmWarning = nullptr;
+    warning_.reset();
+    window_.reset();
+    idle_.reset();
+    fake::Reset();
+}
+
+void Wizard::show(ModalAnswerer::Answer warningAnswer) {
+    modals_.expect(std::move(warningAnswer));
+    window_->show();
+}
+
+void Wizard::open() {
+    show(ModalAnswerer::ClickButton(QStringLiteral("OK")));
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QCOMPARE(window_->pgcPages->activePageIndex(), 0);
+    // The user's first click puts the focus into the page.
+    window_->edtIP->setFocus(Qt::MouseFocusReason);
+}
+
+void Wizard::openConnected() {
+    open();
+    window_->btnDoStep1->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(window_->btnDoStep1, Qt::LeftButton);
+    QCOMPARE(window_->pgcPages->activePageIndex(), 1);
+}
+
+void Wizard::completeIdentity() {
+    for (QPushButton* button :
+         {window_->btnReadVersion, window_->btnReadSerial, window_->btnSetupRtc})
+        QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(window_->btnGoStep3->isEnabled());
+}
+
+QString Wizard::status() const {
+    return window_->sbrStatus->panelText(1);
+}

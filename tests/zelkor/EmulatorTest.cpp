@@ -1,0 +1,378 @@
+// The emulated reader on its own: its full-memory rule, repeats answered from its cache, its
+// command line, and the program's start, ready line and clean end on a signal.
+#include "EmulatorRunner.h"
+#include "EventCodes.h"
+#include "TransactionMemory.h"
+#include "client/ReaderLink.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace zelkor::test {
+namespace {
+
+using std::chrono::milliseconds;
+
+// The event codes the memory holds, oldest first.
+std::vector<std::uint16_t> Held(TransactionMemory memory) {
+    std::vector<std::uint16_t> codes;
+    while (const TransactionEntry* oldest = memory.oldest()) {
+        codes.push_back(oldest->eventCode);
+        memory.acknowledge(oldest->number);
+    }
+    return codes;
+}
+
+constexpr std::uint16_t kEvent = event::GateIsOn;
+constexpr std::uint16_t kOverflow = event::StackOverflow;
+
+struct FullMemoryCase {
+    const char* name;
+    std::size_t capacity;
+    std::size_t events;
+    std::vector<std::uint16_t> held;
+    std::uint64_t lost;
+};
+
+class FullMemory : public ::testing::TestWithParam<FullMemoryCase> {};
+
+TEST_P(FullMemory, KeepsTheLastPlaceForStackOverflow) {
+    const FullMemoryCase& c = GetParam();
+    TransactionMemory memory(c.capacity);
+    for (std::size_t i = 0; i < c.events; ++i) {
+        memory.record({1, kEvent, static_cast<std::uint32_t>(i + 1)}, CivilTime{});
+    }
+    EXPECT_EQ(Held(memory), c.held);
+    EXPECT_EQ(memory.lost(), c.lost);
+    EXPECT_LE(memory.held(), std::max(c.capacity, TransactionMemory::kMinCapacity));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Emulator, FullMemory,
+    ::testing::Values(FullMemoryCase{"room_left", 4, 2, {kEvent, kEvent}, 0},
+                      FullMemoryCase{"one_short_of_full", 4, 3, {kEvent, kEvent, kEvent}, 0},
+                      FullMemoryCase{"first_loss", 4, 4, {kEvent, kEvent, kEvent, kOverflow}, 1},
+                      FullMemoryCase{
+                          "further_losses", 4, 9, {kEvent, kEvent, kEvent, kOverflow}, 6},
+                      FullMemoryCase{"smallest_memory", 1, 3, {kEvent, kOverflow}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Emulator, FullMemoryStoresAgainOnceRecordsWereTaken) {
+    TransactionMemory memory(3);
+    for (std::uint32_t tag = 1; tag <= 4; ++tag) {
+        memory.record({2, kEvent, tag}, CivilTime{});
+    }
+    ASSERT_EQ(Held(memory), (std::vector<std::uint16_t>{kEvent, kEvent, kOverflow}));
+    // Two taken: room for one more event, and the last place again for the overflow mark.
+    ASSERT_TRUE(memory.acknowledge(memory.oldest()->number));
+    ASSERT_TRUE(memory.acknowledge(memory.oldest()->number));
+    memory.record({2, kEvent, 10}, CivilTime{});
+    memory.record({2, kEvent, 11}, CivilTime{});
+    EXPECT_EQ(Held(memory), (std::vector<std::uint16_t>{kOverflow, kEvent, kOverflow}));
+    EXPECT_EQ(memory.lost(), 3u);
+}
+
+TEST(Emulator, AcknowledgeTakesOnlyTheOldestByItsNumber) {
+    TransactionMemory memory(10);
+    memory.record({1, kEvent, 1}, CivilTime{});
+    memory.record({1, kEvent, 2}, CivilTime{});
+    const std::uint16_t first = memory.oldest()->number;
+    EXPECT_FALSE(memory.acknowledge(static_cast<std::uint16_t>(first + 1)));
+    EXPECT_EQ(memory.held(), 2u);
+    EXPECT_TRUE(memory.acknowledge(first));
+    EXPECT_FALSE(memory.acknowledge(first)) << "a repeated acknowledgement takes nothing more";
+    EXPECT_EQ(memory.held(), 1u);
+    EXPECT_EQ(memory.oldest()->tag, 2u);
+}
+
+TEST(Emulator, ClearLeavesStackClearedOnly) {
+    TransactionMemory memory(10);
+    for (std::uint32_t tag = 1; tag <= 5; ++tag) {
+        memory.record({1, kEvent, tag}, CivilTime{});
+    }
+    memory.clear(CivilTime{});
+    EXPECT_EQ(Held(memory), std::vector<std::uint16_t>{event::StackCleared});
+}
+
+// The same request bytes twice are one piece of work and two equal answers; a new sequence
+// number is new work.
+TEST(Emulator, RepeatedRequestIsAnsweredFromTheCacheWithoutDoingItAgain) {
+    RunningEmulator emulator(QuietOptions(Loopback(220)));
+    UdpSocket server;
+    ASSERT_EQ(server.open({kLoopbackServer, 0}), 0);
+    Frame clear;
+    clear.command = static_cast<std::uint8_t>(Command::ClearTransactions);
+    clear.sequence = 500;
+    std::vector<Bytes> answers;
+    for (std::uint16_t sequence : {500, 500, 501}) {
+        clear.sequence = sequence;
+        ASSERT_TRUE(server.sendTo(emulator.endpoint(), EncodeFrame(clear)));
+        Datagram datagram;
+        ASSERT_TRUE(server.receive(std::chrono::seconds(2), datagram));
+        answers.push_back(datagram.bytes);
+        if (sequence == 500 && answers.size() == 2) {
+            EXPECT_EQ(answers[0], answers[1]);
+            EXPECT_EQ(emulator.emulator().snapshot().clears, 1u);
+            EXPECT_EQ(emulator.emulator().snapshot().repeats, 1u);
+        }
+    }
+    EXPECT_EQ(emulator.emulator().snapshot().clears, 2u);
+}
+
+TEST(Emulator, MalformedRequestsAreCountedAndUnanswered) {
+    RunningEmulator emulator(QuietOptions(Loopback(221)));
+    UdpSocket server;
+    ASSERT_EQ(server.open({kLoopbackServer, 0}), 0);
+    Frame hello;
+    hello.command = static_cast<std::uint8_t>(Command::Hello);
+    Bytes damaged = EncodeFrame(hello);
+    damaged[6] ^= 1;
+    Frame answerKind = hello;
+    answerKind.kind = FrameKind::Answer;
+    for (const Bytes& bytes : {Bytes{1, 2, 3}, damaged, EncodeFrame(answerKind)}) {
+        ASSERT_TRUE(server.sendTo(emulator.endpoint(), bytes));
+    }
+    hello.sequence = 9;
+    ASSERT_TRUE(server.sendTo(emulator.endpoint(), EncodeFrame(hello)));
+    Datagram datagram;
+    ASSERT_TRUE(server.receive(std::chrono::seconds(2), datagram));
+    Frame answer;
+    ASSERT_EQ(DecodeFrame(datagram.bytes.data(), datagram.bytes.size(), answer), Verdict::Ok);
+    EXPECT_EQ(answer.sequence, 9) << "only the sound request was answered";
+    EXPECT_FALSE(server.receiveNow(datagram));
+    const EmulatorSnapshot state = emulator.emulator().snapshot();
+    EXPECT_EQ(state.badFrames, 2u);
+    EXPECT_EQ(state.damaged, 1u);
+    EXPECT_EQ(state.requests, 1u);
+}
+
+// ---- the command line ----
+
+struct FlagCase {
+    const char* flag;
+    const char* value;   // a value the flag takes
+    const char* invalid; // one it refuses, or null
+};
+
+// Every flag of zelkor-emu; the help text must list each one.
+const FlagCase kFlags[] = {
+    {"--ip", "127.0.0.5", "127.0.0.256"},
+    {"--server", "127.0.0.6", "localhost"},
+    {"--port", "40111", "65536"},
+    {"--version", "ZR 1.0", nullptr},
+    {"--serial", "000102030405060708090A0B0C0D0E0F", "0001"},
+    {"--active", "0", "x"},
+    {"--memtime", "6000", "65536"},
+    {"--dumping", "40", "-1"},
+    {"--capacity", "2", "1"},
+    {"--rate", "2.5", "-1"},
+    {"--drop", "0.2", "1.5"},
+    {"--corrupt", "0.05", "x"},
+    {"--duplicate", "1", "2"},
+    {"--delay", "400", "-5"},
+    {"--fail", "GetDumping=6", "GetDumping=5"},
+    {"--seed", "42", "seed"},
+    {"--state-file", "/tmp/state", ""},
+    {"--help", nullptr, nullptr},
+};
+
+class EmulatorFlag : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(EmulatorFlag, IsListedInTheHelpText) {
+    const std::string help = EmulatorHelpText();
+    EXPECT_NE(help.find(std::string("  ") + GetParam().flag + " "), std::string::npos)
+        << GetParam().flag << " is missing from:\n"
+        << help;
+}
+
+TEST_P(EmulatorFlag, TakesAValidValueAndRefusesAnInvalidOne) {
+    const FlagCase& c = GetParam();
+    EmulatorOptions options;
+    std::string error;
+    if (c.value == nullptr) {
+        EXPECT_EQ(ParseEmulatorOptions({c.flag}, options, error), ParseOutcome::Help);
+        return;
+    }
+    EXPECT_EQ(ParseEmulatorOptions({c.flag, c.value}, options, error), ParseOutcome::Run) << error;
+    if (c.invalid != nullptr) {
+        EXPECT_EQ(ParseEmulatorOptions({c.flag, c.invalid}, options, error), ParseOutcome::Error);
+        EXPECT_NE(error.find(c.flag), std::string::npos) << error;
+    }
+    EXPECT_EQ(ParseEmulatorOptions({c.flag}, options, error),
+              c.value == nullptr ? ParseOutcome::Help : ParseOutcome::Error)
+        << "a flag without its value";
+}
+
+INSTANTIATE_TEST_SUITE_P(Emulator, EmulatorFlag, ::testing::ValuesIn(kFlags), [](const auto& info) {
+    std::string name = info.param.flag + 2;
+    for (char& ch : name) {
+        ch = ch == '-' ? '_' : ch;
+    }
+    return name;
+});
+
+TEST(Emulator, EveryFlagTheHelpTextNamesIsKnown) {
+    std::set<std::string> known;
+    for (const FlagCase& c : kFlags) {
+        known.insert(c.flag);
+    }
+    const std::string help = EmulatorHelpText();
+    const std::regex flag("(^|\\s)(--[a-z-]+)");
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), flag);
+         it != std::sregex_iterator(); ++it) {
+        EXPECT_EQ(known.count((*it)[2]), 1u) << (*it)[2] << " is in the help text only";
+    }
+}
+
+TEST(Emulator, DefaultsAndGivenValues) {
+    EmulatorOptions options;
+    std::string error;
+    ASSERT_EQ(ParseEmulatorOptions({}, options, error), ParseOutcome::Run);
+    EXPECT_EQ(AddressToText(options.readerAddress), "127.0.0.199");
+    EXPECT_EQ(AddressToText(options.serverAddress), "127.0.0.72");
+    EXPECT_EQ(options.port, kReaderPort);
+    EXPECT_EQ(options.channel.active, 1);
+    EXPECT_EQ(options.channel.memTime, 30);
+    EXPECT_EQ(options.channel.dumping, 0);
+    ASSERT_EQ(ParseEmulatorOptions({"--ip", "127.0.0.9", "--serial",
+                                    "FF0102030405060708090A0B0C0D0E10", "--fail", "DllStart=4",
+                                    "--fail", "AskTransaction=3", "--delay", "250"},
+                                   options, error),
+              ParseOutcome::Run)
+        << error;
+    EXPECT_EQ(options.readerAddress, Loopback(9));
+    EXPECT_EQ(options.serial[0], 0xFF);
+    EXPECT_EQ(options.serial[15], 0x10);
+    EXPECT_EQ(options.faults.fail.at(Command::Hello), ForcedFailure::NoAnswer);
+    EXPECT_EQ(options.faults.fail.at(Command::AskTransaction), ForcedFailure::DamagedAnswer);
+    EXPECT_EQ(options.faults.delay, milliseconds(250));
+}
+
+// ---- the program ----
+
+// zelkor-emu as a child process with its standard output on a pipe.
+class EmulatorProcess {
+public:
+    explicit EmulatorProcess(const std::vector<std::string>& arguments) {
+        int out[2];
+        if (::pipe(out) != 0) {
+            throw std::runtime_error("pipe");
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            std::vector<char*> argv{const_cast<char*>(ZELKOR_EMU_PATH)};
+            for (const std::string& argument : arguments) {
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            }
+            argv.push_back(nullptr);
+            ::execv(ZELKOR_EMU_PATH, argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        output_ = ::fdopen(out[0], "r");
+    }
+    ~EmulatorProcess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (output_ != nullptr) {
+            std::fclose(output_);
+        }
+    }
+
+    std::string readLine() {
+        char line[512];
+        return std::fgets(line, sizeof line, output_) != nullptr ? line : "";
+    }
+    std::string readAll() {
+        std::string text;
+        for (std::string line = readLine(); !line.empty(); line = readLine()) {
+            text += line;
+        }
+        return text;
+    }
+    bool signal(int number) { return ::kill(pid_, number) == 0; }
+    // The exit status, or -1 when it did not exit normally.
+    int wait() {
+        int status = 0;
+        const pid_t done = ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::FILE* output_ = nullptr;
+};
+
+TEST(EmulatorProgram, HelpListsEveryFlagAndEndsWithZero) {
+    EmulatorProcess program({"--help"});
+    const std::string help = program.readAll();
+    EXPECT_EQ(program.wait(), 0);
+    for (const FlagCase& c : kFlags) {
+        EXPECT_NE(help.find(c.flag), std::string::npos) << c.flag;
+    }
+}
+
+TEST(EmulatorProgram, UnknownFlagEndsWithStatus2) {
+    EmulatorProcess program({"--colour", "red"});
+    EXPECT_EQ(program.wait(), 2);
+}
+
+class EmulatorSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EmulatorSignal, ReadyLineAnswersAndEndsCleanly) {
+    const std::string stateFile = ::testing::TempDir() + "zelkor-emu-state-" +
+                                  std::to_string(::getpid()) + "-" + std::to_string(GetParam());
+    EmulatorProcess program({"--ip", "127.0.0.222", "--port", "0", "--rate", "0", "--memtime",
+                             "6000", "--dumping", "40", "--state-file", stateFile});
+    const std::string ready = program.readLine();
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(ready, match, std::regex("reader 127\\.0\\.0\\.222 port (\\d+)")))
+        << ready;
+    const Endpoint reader{Loopback(222), static_cast<std::uint16_t>(std::stoi(match[1]))};
+
+    ReaderLink link;
+    ASSERT_EQ(link.open({kLoopbackServer, 0}, reader, {3, milliseconds(500)}), 0u);
+    Bytes answer;
+    ASSERT_EQ(link.exchange(Command::GetDumping, EncodeChannel(2), answer), 0u);
+    std::uint16_t dumping = 0;
+    ASSERT_TRUE(DecodeWord(answer.data(), answer.size(), dumping));
+    EXPECT_EQ(dumping, 40);
+    ASSERT_EQ(link.exchange(Command::SetTagMemTime, EncodeChannelValue({1, 45}), answer), 0u);
+
+    ASSERT_TRUE(program.signal(GetParam()));
+    EXPECT_EQ(program.wait(), 0);
+    std::ifstream state(stateFile);
+    std::stringstream text;
+    text << state.rdbuf();
+    EXPECT_NE(text.str().find("memtime1=45\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("memtime2=6000\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("dumping2=40\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("requests=2\n"), std::string::npos) << text.str();
+    std::remove(stateFile.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(EmulatorProgram, EmulatorSignal, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) {
+                             return std::string(info.param == SIGINT ? "sigint" : "sigterm");
+                         });
+
+} // namespace
+} // namespace zelkor::test

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "EmulatorRunner.h"
+#include "ZelkorDll.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zelkor::test {
+
+// A copy of a field of a packed record, which a test's comparison may not bind to in place.
+template <typename T> T Value(T field) {
+    return field;
+}
+
+// The 16 functions of libZelkor.so against an emulator of the test's own on loopback.
+class LibraryTest : public ::testing::Test {
+protected:
+    void TearDown() override { DllStop(); }
+
+    // Runs an emulator with these options and points the library at it, without starting it.
+    void RunEmulator(const EmulatorOptions& options, int tries = 3, int tryMs = 100) {
+        emulator_ = std::make_unique<RunningEmulator>(options);
+        SetLinkEnvironment(emulator_->endpoint().port, tries, tryMs);
+        SetReaderIp(options.readerAddress);
+        SetServerIp(kLoopbackServer);
+    }
+
+    // The same, and starts the library; the greeting must work.
+    void Start(const EmulatorOptions& options, int tries = 3, int tryMs = 100) {
+        RunEmulator(options, tries, tryMs);
+        ASSERT_EQ(DllStart(1), 0u);
+        ASSERT_NE(DllStarted(), 0u);
+    }
+
+    ReaderEmulator& emulator() { return emulator_->emulator(); }
+
+    std::unique_ptr<RunningEmulator> emulator_;
+};
+
+} // namespace zelkor::test
