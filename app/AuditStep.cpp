@@ -19,12 +19,17 @@ constexpr int EventWidth = 260;
 
 constexpr int PollPauseMs = 200;
 constexpr int ClearPauseMs = 100;
+
+// AuditHandler bound to the window, as the idle slot takes it.
+IdleSlot::IdleHandler AuditHandlerOf(TfrmMain* window) {
+    return [window](QObject* sender, bool& done) { window->AuditHandler(sender, done); };
+}
 } // namespace
 
 void TfrmMain::tnsStep4Enter() {
     lvAudit->setColumnWidths(Px(ChannelWidth), Px(DateTimeWidth), Px(TagWidth), Px(EventWidth));
     StoredHandler = idle_.handler();
-    idle_.setHandler([this](QObject* sender, bool& done) { AuditHandler(sender, done); });
+    idle_.setHandler(AuditHandlerOf(this));
 }
 
 void TfrmMain::tnsStep4Exit() {
@@ -54,5 +59,5 @@ void TfrmMain::btnClearAuditClick() {
     SleepMs(ClearPauseMs);
     ShowStatus(ToResultCode(ClearTransactions(1)));
     SleepMs(ClearPauseMs);
-    idle_.setHandler([this](QObject* sender, bool& done) { AuditHandler(sender, done); });
+    idle_.setHandler(AuditHandlerOf(this));
 }

@@ -1,14 +1,14 @@
 #include "Main.h"
+#include "Application.h"
 #include "IdleSlot.h"
 #include "Warning.h"
 
-#include "Application.h"
-
 int main(int argc, char* argv[]) {
     Application application(argc, argv);
+    // A top-level Qt window owns its own task-bar button; there is no hidden application window.
     IdleSlot idle;
     // The main window first, so it is the application's main window; the warning dialog once,
-    // hidden, for the main window's show event to run.
+    // hidden, for the main window's show event to run before the window comes on screen.
     TfrmMain mainWindow(idle);
     frmMain = &mainWindow;
     TfrmWarning warning;
@@ -16,5 +16,6 @@ int main(int argc, char* argv[]) {
     mainWindow.show();
     const int code = QApplication::exec();
     frmWarning = nullptr;
+    frmMain = nullptr;
     return code;
 }

@@ -77,7 +77,8 @@ void settle() {
 
 struct Figures {
     double bytesPerRow = 0;
-    double insertUs = 0; // median of the timed inserts
+    double insertUs = 0;  // median of the timed inserts
+    double fastestUs = 0; // the quickest of them, the least disturbed by other work
     int paintsPerInsert = 0;
 };
 
@@ -115,8 +116,9 @@ Figures measure(std::size_t rows, const std::function<QAbstractItemView*()>& mak
         }
     }
     list->viewport()->removeEventFilter(&counter);
-    std::nth_element(times.begin(), times.begin() + kTimedInserts / 2, times.end());
+    std::sort(times.begin(), times.end());
     figures.insertUs = times[kTimedInserts / 2];
+    figures.fastestUs = times.front();
     figures.paintsPerInsert = counter.paints / (kWarmUpInserts + kTimedInserts);
     return figures;
 }
@@ -162,6 +164,31 @@ Figures measureTreeWidget(std::size_t rows) {
         });
 }
 
+// The model alone, without a view, to tell its share of a row from the view's.
+double modelBytesPerRow(std::size_t rows) {
+    const std::size_t before = heapInUse();
+    {
+        AuditListModel model;
+        for (std::size_t i = 0; i < rows; ++i) {
+            model.prependTransaction(transaction(i));
+        }
+        const std::size_t after = heapInUse();
+        return static_cast<double>(static_cast<long long>(after) - static_cast<long long>(before)) /
+               static_cast<double>(rows);
+    }
+}
+
+double loadAverage() {
+    double load = -1;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1) {
+            load = -1;
+        }
+        std::fclose(file);
+    }
+    return load;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -178,41 +205,49 @@ int main(int argc, char** argv) {
     }
 
     const std::size_t sizes[] = {10000, 100000, 1000000};
-    std::printf("Audit list beside QTreeWidget, offscreen, %dx%d, median of %d inserts at the top\n"
-                "each followed by its event-loop pass (layout and paint).\n\n",
-                kWidth, kHeight, kTimedInserts);
-    std::printf("%9s | %14s %12s %7s | %14s %12s %7s | %9s %9s\n", "rows", "ours B/row",
-                "ours us/ins", "paints", "tree B/row", "tree us/ins", "paints", "B ratio",
-                "us ratio");
+    std::printf("Audit list beside QTreeWidget holding the same rows, offscreen, %dx%d.\n"
+                "Insert: one row at the top with its event-loop pass and repaint; median and "
+                "fastest of %d.\nLoad average at start: %.2f (other work on the machine "
+                "inflates the medians).\n\n",
+                kWidth, kHeight, kTimedInserts, loadAverage());
+    std::printf("%9s | %8s %10s %10s | %8s %10s %10s | %8s %9s %9s\n", "rows", "B/row", "us median",
+                "us fastest", "B/row", "us median", "us fastest", "B ratio", "med ratio",
+                "min ratio");
+    std::printf("%9s | %30s | %30s |\n", "", "audit list", "QTreeWidget");
 
     Figures ours[3];
+    bool unpainted = false;
     for (int s = 0; s < 3; ++s) {
         ours[s] = measureAuditList(sizes[s]);
-        Figures tree;
-        const bool treeMeasured = sizes[s] <= treeMax;
-        if (treeMeasured) {
-            tree = measureTreeWidget(sizes[s]);
-        }
-        if (treeMeasured) {
-            std::printf("%9zu | %14.1f %12.1f %7d | %14.1f %12.1f %7d | %9.3f %9.3f\n", sizes[s],
-                        ours[s].bytesPerRow, ours[s].insertUs, ours[s].paintsPerInsert,
-                        tree.bytesPerRow, tree.insertUs, tree.paintsPerInsert,
-                        ours[s].bytesPerRow / tree.bytesPerRow, ours[s].insertUs / tree.insertUs);
+        unpainted = unpainted || ours[s].paintsPerInsert < 1;
+        std::printf("%9zu | %8.1f %10.1f %10.1f | ", sizes[s], ours[s].bytesPerRow,
+                    ours[s].insertUs, ours[s].fastestUs);
+        if (sizes[s] <= treeMax) {
+            const Figures tree = measureTreeWidget(sizes[s]);
+            unpainted = unpainted || tree.paintsPerInsert < 1;
+            std::printf("%8.1f %10.1f %10.1f | %8.3f %9.3f %9.3f\n", tree.bytesPerRow,
+                        tree.insertUs, tree.fastestUs, ours[s].bytesPerRow / tree.bytesPerRow,
+                        ours[s].insertUs / tree.insertUs, ours[s].fastestUs / tree.fastestUs);
         } else {
-            std::printf("%9zu | %14.1f %12.1f %7d | %14s %12s %7s | %9s %9s\n", sizes[s],
-                        ours[s].bytesPerRow, ours[s].insertUs, ours[s].paintsPerInsert, "(skipped)",
-                        "(skipped)", "-", "-", "-");
+            std::printf("%30s | %8s %9s %9s\n", "(not measured: --tree-max)", "-", "-", "-");
         }
         std::fflush(stdout);
     }
     if (treeMax < sizes[2]) {
         std::printf("\nQTreeWidget measured only up to %zu rows (--tree-max).\n", treeMax);
     }
+    if (unpainted) {
+        std::printf("\nWARNING: some inserts were not followed by a paint; times are too low.\n");
+    }
 
+    std::printf("\nOf a row at 10^6, the model alone holds %.1f bytes; the rest is the view's.\n",
+                modelBytesPerRow(sizes[2]));
     const double growth = ours[2].insertUs / ours[0].insertUs;
+    const double fastestGrowth = ours[2].fastestUs / ours[0].fastestUs;
     std::printf("\nAudit list: %.1f bytes a row at 10^6 (aim <= 32): %s\n", ours[2].bytesPerRow,
                 ours[2].bytesPerRow <= 32.0 ? "met" : "MISSED");
-    std::printf("Audit list: insert at 10^6 / insert at 10^4 = %.3f (aim <= 1.5): %s\n", growth,
-                growth <= 1.5 ? "met" : "MISSED");
+    std::printf("Audit list: insert at 10^6 / at 10^4 = %.3f by medians, %.3f by fastest "
+                "(aim <= 1.5): %s\n",
+                growth, fastestGrowth, growth <= 1.5 ? "met" : "MISSED");
     return 0;
 }

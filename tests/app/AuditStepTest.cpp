@@ -399,6 +399,22 @@ private slots:
         QCOMPARE(Rows(wizard), 0);
     }
 
+    // The window losing activation moves no focus out of the page: polling goes on.
+    void pollingGoesOnWhileAnotherWindowIsActive() {
+        Wizard wizard;
+        OpenOnPage4(wizard);
+        QWidget other;
+        other.resize(100, 100);
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!wizard.window().isActiveWindow());
+        fake::ClearCalls();
+        fake::QueueTransaction(Tagged(4));
+        QVERIFY(SpinUntil([&] { return Rows(wizard) == 1; }));
+        other.hide();
+    }
+
     void columnWidthsAreSetOnEveryEntry() {
         Wizard wizard;
         TfrmMain& w = wizard.window();

@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 
 #include "PageControl.h"
+#include "PanelStatusBar.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -105,6 +106,13 @@ void ScreenshotTest::mainWindowPages() {
     }
     // The longest status text still fits the second panel.
     TfrmMainTestAccess::ShowStatus(window, 5);
+    QCoreApplication::processEvents();
+    const QLabel* panel = window.sbrStatus->panel(1);
+    QVERIFY(panel->isVisible());
+    QVERIFY2(QFontMetrics(panel->font()).horizontalAdvance(panel->text()) <=
+                 panel->contentsRect().width(),
+             qPrintable(panel->text()));
+    QCOMPARE(window.sbrStatus->panelText(0), QString());
     Save(&window, QStringLiteral("main-status"));
 }
 

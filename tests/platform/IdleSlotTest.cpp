@@ -4,6 +4,7 @@
 #include "TextHelpers.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDialog>
 #include <QEventLoop>
 #include <QTimer>
 #include <QtTest>
@@ -39,6 +40,7 @@ private slots:
     void neverRunByProcessEvents();
     void notReentered();
     void handlerErrorGoesToTheErrorBox();
+    void calledInsideAModalLoop();
 };
 
 void IdleSlotTest::calledWhenTheLoopIdles() {
@@ -202,6 +204,26 @@ void IdleSlotTest::handlerErrorGoesToTheErrorBox() {
     // The slot survives the error and polls on.
     QCOMPARE(calls, 2);
     QVERIFY(afterThrow);
+}
+
+// A modal window runs a loop of its own, which goes idle as well.
+void IdleSlotTest::calledInsideAModalLoop() {
+    IdleSlot slot;
+    QDialog dialog;
+    int calls = 0;
+    slot.setHandler([&](QObject*, bool& done) {
+        done = false;
+        if (++calls == 3)
+            dialog.accept();
+    });
+    QTimer safety;
+    safety.setSingleShot(true);
+    connect(&safety, &QTimer::timeout, &dialog, &QDialog::reject);
+    safety.start(5000);
+    const int result = dialog.exec();
+    slot.setHandler({});
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(calls, 3);
 }
 
 QTEST_MAIN(IdleSlotTest)

@@ -17,9 +17,10 @@ constexpr std::uint32_t Loopback(std::uint8_t last) {
     return 0x7F000000u | last;
 }
 
-// An emulator at the reader address on any free port, answering kLoopbackServer, with no
+// An emulator at the reader address (not the default reader's, which demos and end-to-end runs
+// use on the fixed port) on any free port, answering kLoopbackServer, with no
 // generated traffic of its own so that its memory holds only what a test puts there.
-EmulatorOptions QuietOptions(std::uint32_t readerAddress = Loopback(199));
+EmulatorOptions QuietOptions(std::uint32_t readerAddress = Loopback(190));
 
 // A ReaderEmulator serving on its own thread for the life of the object.
 class RunningEmulator {

@@ -2,6 +2,7 @@
 // command line, and the program's start, ready line and clean end on a signal.
 #include "EmulatorRunner.h"
 #include "EventCodes.h"
+#include "ReaderClock.h"
 #include "TransactionMemory.h"
 #include "client/ReaderLink.h"
 
@@ -104,6 +105,22 @@ TEST(Emulator, ClearLeavesStackClearedOnly) {
     }
     memory.clear(CivilTime{});
     EXPECT_EQ(Held(memory), std::vector<std::uint16_t>{event::StackCleared});
+}
+
+TEST(Emulator, ClockRunsOnFromTheTimeLastSet) {
+    using std::chrono::seconds;
+    const ReaderClock::Clock::time_point start{};
+    ReaderClock clock({2024, 3, 15, 14, 5, 9}, start);
+    const CivilTime later = clock.now(start + seconds(61));
+    EXPECT_EQ(later.minute, 6);
+    EXPECT_EQ(later.second, 10);
+    clock.set({2024, 12, 31, 23, 59, 59}, start + seconds(100));
+    const CivilTime newYear = clock.now(start + seconds(101));
+    EXPECT_EQ(newYear.year, 2025);
+    EXPECT_EQ(newYear.month, 1);
+    EXPECT_EQ(newYear.day, 1);
+    EXPECT_EQ(newYear.hour, 0);
+    EXPECT_EQ(newYear.second, 0);
 }
 
 // The same request bytes twice are one piece of work and two equal answers; a new sequence

@@ -67,7 +67,7 @@ TEST_F(LibraryTest, ReadSerialFillsAllSixteenBytes) {
     }
 }
 
-TEST_F(LibraryTest, SetDateTimeSetsTheReadersClockWhichRunsOn) {
+TEST_F(LibraryTest, SetDateTimeSetsTheReadersClock) {
     Start(QuietOptions());
     ASSERT_EQ(SetDateTime(1, kPackedTime, kPackedDate), 0u);
     const CivilTime clock = emulator().snapshot().clock;

@@ -214,8 +214,10 @@ TEST_P(FailedStart, LeavesTheLibraryNotRunning) {
     if (c.readerPresent) {
         RunEmulator(options, 2, 50);
     } else {
-        SetLinkEnvironment(FreePort(options.readerAddress), 2, 50);
-        SetReaderIp(options.readerAddress);
+        // An address of its own, so that no other test's reader can take the free port.
+        const std::uint32_t nobody = Loopback(209);
+        SetLinkEnvironment(FreePort(nobody), 2, 50);
+        SetReaderIp(nobody);
     }
     SetServerIp(c.server);
     EXPECT_EQ(DllStart(c.startArgument), c.code);

@@ -1,0 +1,37 @@
+#include "SleepMs.h"
+
+#include <QTimer>
+#include <QtTest>
+
+// The pause between polls blocks the thread: nothing queued runs meanwhile.
+class SleepMsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void processesNoEvents_data();
+    void processesNoEvents();
+};
+
+void SleepMsTest::processesNoEvents_data() {
+    QTest::addColumn<int>("ms");
+    QTest::newRow("zero") << 0;
+    QTest::newRow("negative") << -5;
+    QTest::newRow("short pause") << 20;
+}
+
+void SleepMsTest::processesNoEvents() {
+    QFETCH(int, ms);
+    bool postedRan = false;
+    bool timerRan = false;
+    QMetaObject::invokeMethod(
+        this, [&] { postedRan = true; }, Qt::QueuedConnection);
+    QTimer::singleShot(0, this, [&] { timerRan = true; });
+    SleepMs(ms);
+    QVERIFY(!postedRan);
+    QVERIFY(!timerRan);
+    QCoreApplication::processEvents();
+    QVERIFY(postedRan);
+}
+
+QTEST_MAIN(SleepMsTest)
+#include "SleepMsTest.moc"
