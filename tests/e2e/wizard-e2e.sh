@@ -148,7 +148,11 @@ path_full() {
     note "connected"
     # Page 2: version, serial, clock. The clock is hours off until it is set.
     [ "$(clock_offset)" -gt 3600 ] || fail "the emulator's clock does not start off the PC's"
-    local answered
+    local answered before
+    page2_texts before
+    [ "${PAGE2_TEXT[0]}" -eq 0 ] && [ "${PAGE2_TEXT[1]}" -eq 0 ] ||
+        fail "the version and serial fields are not empty on arrival"
+    before=("${PAGE2_TEXT[@]}")
     read_emulator_state
     answered=${EMU[answers]}
     click_control "${BTN_READ_VERSION[@]}"
@@ -160,9 +164,11 @@ path_full() {
     local offset
     offset="$(clock_offset)"
     [ "$offset" -le 5 ] || fail "the reader's clock is ${offset}s off the PC's after Setup RTC"
+    # What the user reads: the version, the serial number and the time set, where "_____" was.
+    wait_for 10 "the version, the serial number and the time set on page 2" page2_filled "${before[2]}"
     picture page2 "$MAIN"
-
-    note "page 2 done"
+    note "page 2 done; dark share of version, serial, clock label: ${PAGE2_TEXT[*]}" \
+        "(on arrival ${before[*]})"
     # Page 3: entering it reads both channels (5 calls); then change three controls and write.
     read_emulator_state
     answered=${EMU[answers]}
@@ -217,6 +223,25 @@ path_full() {
     [ "${EMU[clears]}" -eq 1 ] || fail "the reader was cleared ${EMU[clears]} times"
     note "full path done: ${EMU[answers]} answers, ${EMU[handed_over]} transactions handed over," \
         "clock ${EMU[clock]}, program status $EXIT_STATUS"
+}
+
+# Dark-pixel shares of page 2's version field, serial field and clock label, in PAGE2_TEXT.
+page2_texts() { # PREFIX
+    local shot="$HARNESS_TMP/$1.png" rect x y w h
+    screenshot "$MAIN" "$shot"
+    PAGE2_TEXT=()
+    for rect in "${EDT_READER_VERSION[*]}" "${EDT_READER_SERIAL[*]}" "${LBL_SETTING_DATE_TIME[*]}"; do
+        read -r x y w h <<<"$rect"
+        # Inside the frames: only text is dark there.
+        crop "$shot" "$MAIN_WIDTH" $((PAGE_BORDER + x + 4)) $((PAGE_BORDER + y + 4)) $((w - 8)) \
+            $((h - 8)) "$HARNESS_TMP/text.png"
+        PAGE2_TEXT+=("$(dark_share "$HARNESS_TMP/text.png")")
+    done
+}
+
+page2_filled() { # SHARE_OF_THE_LABEL_BEFORE
+    page2_texts filled
+    [ "${PAGE2_TEXT[0]}" -gt 0 ] && [ "${PAGE2_TEXT[1]}" -gt 0 ] && [ "${PAGE2_TEXT[2]}" -gt "$1" ]
 }
 
 rows_shown() {
