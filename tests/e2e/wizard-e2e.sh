@@ -81,6 +81,7 @@ path_warning_enter() {
     picture warning-enter "$WARNING"
     xdotool key Return
     await_exit 20 "$PROGRAM_PID"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "the program ended with status $EXIT_STATUS"
     read_emulator_state
     [ "${EMU[requests]}" -eq 0 ] || fail "the program sent ${EMU[requests]} datagrams"
     [ "${EMU[ignored]}" -eq 0 ] || fail "the emulator saw ${EMU[ignored]} stray datagrams"
