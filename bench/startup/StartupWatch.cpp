@@ -5,8 +5,8 @@
 //
 //   startup-watch RUNS TITLE PROGRAM BASELINE
 //
-// Prints each program's median, minimum and maximum in milliseconds and the ratio of the
-// medians, PROGRAM over BASELINE.
+// Prints each program's median, minimum and maximum in milliseconds, the ratio of the medians,
+// PROGRAM over BASELINE, and the median of the ratios run by run.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -161,7 +161,15 @@ int main(int argc, char** argv) {
         std::printf("%-8s %-40s median %7.1f ms  min %7.1f  max %7.1f  (%d runs)\n", names[k],
                     programs[k].c_str(), figures[k].median, figures[k].low, figures[k].high, runs);
     }
+    // Each run's pair was started back to back, so its ratio holds when the machine drifts.
+    std::vector<double> ratios;
+    for (int run = 0; run < runs; ++run) {
+        ratios.push_back(times[0][run] / times[1][run]);
+    }
+    const Figures paired = Summarise(ratios);
     std::printf("ratio of the medians, program / baseline: %.2f\n",
                 figures[0].median / figures[1].median);
+    std::printf("ratio run by run, program / baseline: median %.2f  min %.2f  max %.2f\n",
+                paired.median, paired.low, paired.high);
     return 0;
 }
