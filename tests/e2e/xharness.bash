@@ -14,25 +14,6 @@ HARNESS_NAME="$(basename "$0")"
 export XDG_RUNTIME_DIR="$HARNESS_TMP/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
-# Under LeakSanitizer, programs on a real X server get the desktop libraries' suppressions on top
-# of those the run names (LSan takes a single suppressions file).
-if [ -n "${LSAN_OPTIONS:-}${ASAN_OPTIONS:-}" ]; then
-    harness_lsan_rest=""
-    harness_lsan_given=""
-    IFS=: read -r -a harness_lsan_options <<<"${LSAN_OPTIONS:-}"
-    for harness_option in "${harness_lsan_options[@]}"; do
-        case "$harness_option" in
-        suppressions=*) harness_lsan_given="${harness_option#suppressions=}" ;;
-        ?*) harness_lsan_rest+=":$harness_option" ;;
-        esac
-    done
-    {
-        [ -z "$harness_lsan_given" ] || cat "$harness_lsan_given"
-        cat "$(dirname "${BASH_SOURCE[0]}")/lsan-desktop.supp"
-    } >"$HARNESS_TMP/lsan.supp"
-    export LSAN_OPTIONS="suppressions=$HARNESS_TMP/lsan.supp$harness_lsan_rest"
-fi
-
 harness_stop_pid() {
     local pid="$1" i
     kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
@@ -77,6 +58,25 @@ fail() {
 }
 
 note() { echo "$HARNESS_NAME [${SECONDS}s]: $*"; }
+
+# Under LeakSanitizer, programs on a real X server get the desktop libraries' suppressions on top
+# of those the run names (LSan takes a single suppressions file).
+if [ -n "${LSAN_OPTIONS:-}${ASAN_OPTIONS:-}" ]; then
+    harness_lsan_rest=""
+    harness_lsan_given=""
+    IFS=: read -r -a harness_lsan_options <<<"${LSAN_OPTIONS:-}"
+    for harness_option in "${harness_lsan_options[@]}"; do
+        case "$harness_option" in
+        suppressions=*) harness_lsan_given="${harness_option#suppressions=}" ;;
+        ?*) harness_lsan_rest+=":$harness_option" ;;
+        esac
+    done
+    {
+        [ -z "$harness_lsan_given" ] || cat "$harness_lsan_given"
+        cat "$(dirname "${BASH_SOURCE[0]}")/lsan-desktop.supp"
+    } >"$HARNESS_TMP/lsan.supp"
+    export LSAN_OPTIONS="suppressions=$HARNESS_TMP/lsan.supp$harness_lsan_rest"
+fi
 
 # wait_for SECONDS WHAT COMMAND...: runs COMMAND every 0.1 s until it succeeds; fails the test
 # with WHAT when it has not within SECONDS.
