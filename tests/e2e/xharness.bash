@@ -1,0 +1,184 @@
+# Sourced by the end-to-end tests, the install test and the start-up benchmark: an X server of
+# our own on a free display, the reader emulator on loopback, the program, and the cleanup of
+# every process started here, on success, on failure and on a signal.
+#
+# Every address used is on 127.0.0.0/8. The emulator takes a free port, which reaches the
+# library through ZELKOR_READER_PORT, so tests may run side by side.
+
+set -euo pipefail
+
+HARNESS_TMP="$(mktemp -d "${TMPDIR:-/tmp}/zelkor-e2e.XXXXXX")"
+HARNESS_PIDS=()
+HARNESS_NAME="$(basename "$0")"
+# Qt wants a private runtime directory; one inside our own keeps the runs apart.
+export XDG_RUNTIME_DIR="$HARNESS_TMP/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+
+harness_stop_pid() {
+    local pid="$1" i
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
+    kill -TERM "$pid" 2>/dev/null || true
+    for ((i = 0; i < 50; i++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+harness_cleanup() {
+    local status=$? i
+    trap - EXIT
+    for ((i = ${#HARNESS_PIDS[@]} - 1; i >= 0; i--)); do
+        harness_stop_pid "${HARNESS_PIDS[i]}"
+    done
+    if [ "$status" -ne 0 ]; then
+        harness_dump_logs
+    fi
+    rm -rf "$HARNESS_TMP"
+    exit "$status"
+}
+trap harness_cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+harness_dump_logs() {
+    local log
+    for log in "$HARNESS_TMP"/*.log "$HARNESS_TMP"/*.out "$HARNESS_TMP"/*.state; do
+        [ -s "$log" ] || continue
+        echo "---- $(basename "$log")" >&2
+        tail -n 30 "$log" >&2
+    done
+}
+
+fail() {
+    echo "$HARNESS_NAME: FAIL: $*" >&2
+    exit 1
+}
+
+note() { echo "$HARNESS_NAME [${SECONDS}s]: $*"; }
+
+# Under LeakSanitizer, programs on a real X server get the desktop libraries' suppressions on top
+# of those the run names (LSan takes a single suppressions file).
+if [ -n "${LSAN_OPTIONS:-}${ASAN_OPTIONS:-}" ]; then
+    harness_lsan_rest=""
+    harness_lsan_given=""
+    IFS=: read -r -a harness_lsan_options <<<"${LSAN_OPTIONS:-}"
+    for harness_option in "${harness_lsan_options[@]}"; do
+        case "$harness_option" in
+        suppressions=*) harness_lsan_given="${harness_option#suppressions=}" ;;
+        ?*) harness_lsan_rest+=":$harness_option" ;;
+        esac
+    done
+    {
+        [ -z "$harness_lsan_given" ] || cat "$harness_lsan_given"
+        cat "$(dirname "${BASH_SOURCE[0]}")/lsan-desktop.supp"
+    } >"$HARNESS_TMP/lsan.supp"
+    export LSAN_OPTIONS="suppressions=$HARNESS_TMP/lsan.supp$harness_lsan_rest"
+fi
+
+# wait_for SECONDS WHAT COMMAND...: runs COMMAND every 0.1 s until it succeeds; fails the test
+# with WHAT when it has not within SECONDS.
+wait_for() {
+    local seconds="$1" what="$2"
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "gave up after ${seconds}s waiting for $what"
+        sleep 0.1
+    done
+}
+
+# Runs a command in the background and records it for the cleanup; its id lands in LAST_PID.
+spawn() {
+    local log="$1"
+    shift
+    "$@" >"$HARNESS_TMP/$log" 2>&1 &
+    LAST_PID=$!
+    HARNESS_PIDS+=("$LAST_PID")
+}
+
+# An X server on the first free display; sets DISPLAY.
+start_xvfb() {
+    local screen="${1:-1280x1024x24}"
+    command -v Xvfb >/dev/null || fail "Xvfb is missing (package xvfb)"
+    local number="$HARNESS_TMP/display"
+    Xvfb -displayfd 3 -screen 0 "$screen" -dpi 96 -nolisten tcp -noreset \
+        3>"$number" >"$HARNESS_TMP/xvfb.log" 2>&1 &
+    HARNESS_PIDS+=("$!")
+    XVFB_PID=$!
+    wait_for 15 "the X server" test -s "$number"
+    DISPLAY=":$(head -n 1 "$number")"
+    export DISPLAY
+    unset WAYLAND_DISPLAY
+}
+
+# start_emulator FLAG...: zelkor-emu on loopback with a state file and a free port; sets EMU_PID,
+# EMU_STATE and ZELKOR_READER_PORT.
+start_emulator() {
+    EMU_STATE="$HARNESS_TMP/emulator.state"
+    spawn emulator.out "$ZELKOR_EMU" --port 0 --state-file "$EMU_STATE" "$@"
+    EMU_PID=$LAST_PID
+    wait_for 10 "the emulator's ready line" grep -qs ' ready: ' "$HARNESS_TMP/emulator.out"
+    ZELKOR_READER_PORT="$(sed -n 's/.* port \([0-9][0-9]*\),.*/\1/p' "$HARNESS_TMP/emulator.out")"
+    [ -n "$ZELKOR_READER_PORT" ] || fail "no port in the emulator's ready line"
+    export ZELKOR_READER_PORT
+}
+
+# Asks the running emulator for its state report (SIGUSR1) and reads it into EMU[key].
+declare -A EMU=()
+read_emulator_state() {
+    rm -f "$EMU_STATE"
+    kill -USR1 "$EMU_PID" 2>/dev/null || fail "the emulator is not running"
+    wait_for 5 "the emulator's state report" test -s "$EMU_STATE"
+    EMU=()
+    local key value
+    while IFS='=' read -r key value; do
+        EMU[$key]="$value"
+    done <"$EMU_STATE"
+}
+
+emulator_has() { # KEY OP NUMBER, OP as for test(1): -ge, -eq, ...
+    read_emulator_state
+    [ "${EMU[$1]:-}" != "" ] && [ "${EMU[$1]}" "$2" "$3" ]
+}
+
+# await_emulator SECONDS KEY OP NUMBER
+await_emulator() {
+    wait_for "$1" "the emulator's $2 $3 $4" emulator_has "$2" "$3" "$4"
+}
+
+# The emulator's clock in seconds since the epoch, reading its local time as UTC.
+emulator_clock_seconds() {
+    read_emulator_state
+    date -u -d "${EMU[clock]}" +%s
+}
+
+# await_window SECONDS TITLE: the id of the visible window with exactly that title, in WINDOW.
+await_window() {
+    WINDOW="$(timeout "$1" xdotool search --sync --onlyvisible --name "^$2\$" 2>/dev/null |
+        head -n 1)" || true
+    [ -n "$WINDOW" ] || fail "no window \"$2\" within $1 s"
+}
+
+window_gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+
+# Geometry of WINDOW in WIN_X, WIN_Y, WIN_W, WIN_H.
+window_geometry() {
+    eval "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^\([XY]\|WIDTH\|HEIGHT\)=/G_&/p')"
+    WIN_X=$G_X WIN_Y=$G_Y WIN_W=$G_WIDTH WIN_H=$G_HEIGHT
+}
+
+# await_exit SECONDS PID: waits for the process to end and leaves its exit status in EXIT_STATUS.
+await_exit() {
+    wait_for "$1" "process $2 to end" process_ended "$2"
+    EXIT_STATUS=0
+    wait "$2" || EXIT_STATUS=$?
+}
+process_ended() { ! kill -0 "$1" 2>/dev/null || [ "$(ps -o stat= -p "$1" | cut -c1)" = Z ]; }
+
+# screenshot WINDOW FILE: the window as it is on the screen, as PNG.
+screenshot() {
+    import -window "$1" "png:$2"
+}

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# cmake --install into a temporary prefix: the program, the library, the emulator, the desktop
+# entry and the icon land there, and the installed program starts with its library found through
+# its own run path, not through LD_LIBRARY_PATH nor the build tree.
+#   install-and-start.sh BUILD_DIR
+build="$(cd "$1" && pwd)"
+source "$(dirname "$0")/../e2e/xharness.bash"
+unset LD_LIBRARY_PATH
+
+prefix="$HARNESS_TMP/prefix"
+cmake --install "$build" --prefix "$prefix" >"$HARNESS_TMP/install.log" 2>&1 ||
+    fail "cmake --install failed"
+
+program="$prefix/bin/zelkor-demo"
+for file in bin/zelkor-demo bin/zelkor-emu share/applications/zelkor-demo.desktop \
+    share/icons/hicolor/scalable/apps/zelkor-demo.svg; do
+    [ -f "$prefix/$file" ] || fail "$file is not installed"
+done
+[ -x "$program" ] && [ -x "$prefix/bin/zelkor-emu" ] || fail "the programs are not executable"
+library="$(find "$prefix" -name 'libZelkor.so*' -type f | head -n 1)"
+[ -n "$library" ] || fail "libZelkor.so is not installed"
+libdir="$(dirname "$library")"
+[ -e "$libdir/libZelkor.so" ] || fail "the libZelkor.so link for building against it is missing"
+
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$prefix/share/applications/zelkor-demo.desktop" ||
+        fail "the desktop entry does not validate"
+fi
+grep -qx 'Exec=zelkor-demo' "$prefix/share/applications/zelkor-demo.desktop" ||
+    fail "the desktop entry does not start zelkor-demo"
+grep -qx 'Icon=zelkor-demo' "$prefix/share/applications/zelkor-demo.desktop" ||
+    fail "the desktop entry does not name the installed icon"
+
+# The run path is relative to the program and holds nothing of the build tree.
+runpath="$(readelf -d "$program" | sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p')"
+relative="${libdir#"$prefix/"}"
+[ "$runpath" = "\$ORIGIN/../$relative" ] ||
+    fail "run path is '$runpath', expected '\$ORIGIN/../$relative'"
+resolved="$(ldd "$program" | sed -n 's/^\s*libZelkor\.so[^ ]* => \([^ ]*\).*/\1/p')"
+[ -n "$resolved" ] || fail "ldd does not resolve libZelkor.so: $(ldd "$program" | grep Zelkor)"
+[ "$(readlink -f "$resolved")" = "$(readlink -f "$library")" ] ||
+    fail "libZelkor.so resolves to $resolved, not to the installed one"
+
+# The installed emulator runs.
+"$prefix/bin/zelkor-emu" --help | grep -q 'zelkor-emu' || fail "the installed zelkor-emu does not run"
+
+# Offscreen: the installed program starts and stays up with its warning open, waiting for the
+# user; a program that cannot load its library or dies on start-up has ended by then.
+spawn offscreen.log env QT_QPA_PLATFORM=offscreen "$program"
+offscreen=$LAST_PID
+sleep 2
+kill -0 "$offscreen" 2>/dev/null && ! process_ended "$offscreen" ||
+    fail "the installed program ended on its own: $(cat "$HARNESS_TMP/offscreen.log")"
+harness_stop_pid "$offscreen"
+
+# On a real X server the same program shows its warning dialog, and Esc ends it.
+start_xvfb
+spawn onscreen.log env QT_QPA_PLATFORM=xcb "$program"
+onscreen=$LAST_PID
+await_window 20 Warning
+[ "$(xdotool getwindowpid "$WINDOW")" = "$onscreen" ] ||
+    fail "the warning dialog does not belong to the installed program"
+xdotool windowfocus --sync "$WINDOW"
+xdotool key Escape
+await_exit 20 "$onscreen"
+note "installed under $prefix: program, library ($relative), emulator, desktop entry, icon; \
+the installed program showed its warning and ended on Esc (status $EXIT_STATUS)"
