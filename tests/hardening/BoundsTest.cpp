@@ -168,10 +168,10 @@ TEST_P(MalformedAnswerTest, EndsTheCallWithinItsBudgetWithTheCodeOfItsCause) {
     EXPECT_EQ(code, realFollows ? malformed.codeThenReal : malformed.codeAlone);
     EXPECT_LE(elapsed, budget.total() + kOverrunAllowance);
     if (code == kOk) {
-        EXPECT_EQ(Copy(record.number), 8);
-        EXPECT_EQ(Copy(record.tag), 42u);
+        EXPECT_EQ(Value(record.number), 8);
+        EXPECT_EQ(Value(record.tag), 42u);
     } else {
-        EXPECT_EQ(Copy(record.number), 0xABAB) << "a failed call wrote the record";
+        EXPECT_EQ(Value(record.number), 0xABAB) << "a failed call wrote the record";
     }
     EXPECT_EQ(started.session->counters().accepted, code == kTimeout || code == kCrc ? 1u : 2u)
         << "the greeting and at most this call's answer are taken";
@@ -240,7 +240,7 @@ const MalformedRequest kMalformedRequests[] = {
 class MalformedRequestTest : public testing::TestWithParam<MalformedRequest> {};
 
 TEST_P(MalformedRequestTest, IsDroppedAndTheReaderServesOn) {
-    RunningEmulator reader(QuietReaderOptions());
+    RunningEmulator reader(QuietOptions(kReaderAddress));
     const EmulatorSnapshot before = reader.emulator().snapshot();
     ScriptedPeer server(kServerAddress);
 
@@ -352,7 +352,7 @@ class FloodTest : public testing::TestWithParam<FloodCase> {};
 
 TEST_P(FloodTest, CallsEndWithinTheirBudgetWithTheRightCode) {
     const FloodCase& flood = GetParam();
-    EmulatorOptions options = QuietReaderOptions();
+    EmulatorOptions options = QuietOptions(kReaderAddress);
     if (!flood.readerAnswers) {
         options.faults.fail[Command::AskTransaction] = ForcedFailure::NoAnswer;
     }
@@ -380,7 +380,7 @@ TEST_P(FloodTest, CallsEndWithinTheirBudgetWithTheRightCode) {
         if (!flood.readerAnswers) {
             EXPECT_EQ(code, kTimeout) << "call " << call;
         } else if (code == kOk) {
-            EXPECT_EQ(Copy(record.number), expectedNumber++) << "call " << call;
+            EXPECT_EQ(Value(record.number), expectedNumber++) << "call " << call;
         } else {
             // Only a datagram of the exchange lost in a full queue may end the call so: the
             // answers, at the library's socket, or else the requests, at the reader's.
@@ -409,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A flooded reader still stops when asked (the wait is only a generous guard against a hang).
 TEST(FloodedReader, StopsWhenAsked) {
-    auto reader = std::make_unique<RunningEmulator>(QuietReaderOptions());
+    auto reader = std::make_unique<RunningEmulator>(QuietOptions(kReaderAddress));
     Flood flooding(reader->endpoint(), 3);
     while (flooding.sent() < 1000) {
         std::this_thread::yield();
@@ -439,7 +439,7 @@ TEST(InterruptedWait, ASignalDoesNotEndTheWaitEarly) {
     struct sigaction previous {};
     ASSERT_EQ(sigaction(SIGUSR2, &action, &previous), 0);
 
-    EmulatorOptions options = QuietReaderOptions();
+    EmulatorOptions options = QuietOptions(kReaderAddress);
     options.faults.delay = 120ms;
     RunningEmulator reader(options);
     const CallBudget budget{1, 400ms}; // one try: no repeat can hide an early end

@@ -1,7 +1,8 @@
 // Each end takes only what its peer sends: the library only sound answers from the reader's
 // address and port to the request it waits for, the emulator only requests from its server.
-#include "EmulatorRunner.h"
+#include "LinkEnvironment.h"
 #include "client/ReaderLink.h"
+#include "net/UdpSocket.h"
 #include "protocol/Payloads.h"
 
 #include <gtest/gtest.h>
