@@ -119,11 +119,7 @@ class ChannelStepTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            QVERIFY2(!top->isVisible(), qPrintable(top->metaObject()->className()));
-        }
-    }
+    void cleanup() { QCOMPARE(VisibleTopLevels(), QStringList()); }
 
     void readShowsAndWriteSendsConverted_data() {
         QTest::addColumn<int>("channel");
