@@ -1,6 +1,7 @@
 // Datagrams of every wrong size and shape, floods, and signals while a call waits: each call
 // still ends within its budget with the code of its cause, and the reader keeps serving.
 #include "HardeningSupport.h"
+#include "ScopedSignalHandler.h"
 #include "protocol/ByteOrder.h"
 #include "protocol/Crc32.h"
 #include "protocol/Payloads.h"
@@ -433,11 +434,8 @@ TEST(FloodedReader, StopsWhenAsked) {
 extern "C" void IgnoreSignal(int) {}
 
 TEST(InterruptedWait, ASignalDoesNotEndTheWaitEarly) {
-    struct sigaction action {};
-    action.sa_handler = IgnoreSignal;
-    sigemptyset(&action.sa_mask);
-    struct sigaction previous {};
-    ASSERT_EQ(sigaction(SIGUSR2, &action, &previous), 0);
+    const test::ScopedSignalHandler handler(SIGUSR2, IgnoreSignal);
+    ASSERT_TRUE(handler.installed());
 
     EmulatorOptions options = QuietOptions(kReaderAddress);
     options.faults.delay = 120ms;
@@ -461,7 +459,6 @@ TEST(InterruptedWait, ASignalDoesNotEndTheWaitEarly) {
         started.session->getChannelWord(Command::GetTagMemTime, 1, 1, &memTime);
     done = true;
     interrupter.join();
-    sigaction(SIGUSR2, &previous, nullptr);
 
     EXPECT_GT(signals.load(), 1);
     EXPECT_EQ(code, kOk);
