@@ -127,11 +127,7 @@ class AuditStepTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            QVERIFY2(!top->isVisible(), qPrintable(top->metaObject()->className()));
-        }
-    }
+    void cleanup() { QCOMPARE(VisibleTopLevels(), QStringList()); }
 
     void pollListsTheTransactionOnTop_data() {
         QTest::addColumn<TransactionRecord>("record");

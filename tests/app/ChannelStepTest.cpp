@@ -74,6 +74,16 @@ Channel ChannelOf(TfrmMain& w, int channel) {
                         : Channel{w.cbxChanActive2, w.edtMemTimeMon2, w.edtDumpinMon2};
 }
 
+// What both channels' controls show, per channel "ticked memory-time dumping": "on 3 0 | off 12 5".
+QString Shown(TfrmMain& w) {
+    const auto shown = [](const Channel& c) {
+        return QStringLiteral("%1 %2 %3")
+            .arg(c.active->isChecked() ? QStringLiteral("on") : QStringLiteral("off"),
+                 c.memTime->text(), c.dumping->text());
+    };
+    return shown(ChannelOf(w, 1)) + QStringLiteral(" | ") + shown(ChannelOf(w, 2));
+}
+
 void SetReader(int channel, std::uint16_t active, std::uint16_t memTime, std::uint16_t dumping) {
     fake::Data().channelWords[channel - 1] = active;
     fake::Data().memTime[channel - 1] = memTime;
@@ -109,11 +119,7 @@ class ChannelStepTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            QVERIFY2(!top->isVisible(), qPrintable(top->metaObject()->className()));
-        }
-    }
+    void cleanup() { QCOMPARE(VisibleTopLevels(), QStringList()); }
 
     void readShowsAndWriteSendsConverted_data() {
         QTest::addColumn<int>("channel");
@@ -264,12 +270,9 @@ private slots:
         // Controls of the calls before the failing one show the reader; the rest are as laid out.
         const bool activitySet = failing >= 1;
         const bool memTimeSet = failing >= 3;
-        QCOMPARE(wizard.window().cbxChanActive1->isChecked(), !activitySet);
-        QCOMPARE(wizard.window().cbxChanActive2->isChecked(), !activitySet);
-        QCOMPARE(wizard.window().edtMemTimeMon1->text(), QString(memTimeSet ? "7" : "3"));
-        QCOMPARE(wizard.window().edtMemTimeMon2->text(), QString(memTimeSet ? "8" : "3"));
-        QCOMPARE(wizard.window().edtDumpinMon1->text(), QStringLiteral("0"));
-        QCOMPARE(wizard.window().edtDumpinMon2->text(), QStringLiteral("0"));
+        const QString active = activitySet ? QStringLiteral("off") : QStringLiteral("on");
+        QCOMPARE(Shown(wizard.window()), memTimeSet ? active + " 7 0 | " + active + " 8 0"
+                                                    : active + " 3 0 | " + active + " 3 0");
     }
 
     void writeFailureStopsAtThatCall_data() {
@@ -301,12 +304,7 @@ private slots:
                             QStringLiteral("DllStop()\n"));
         QCOMPARE(wizard.status(), QStringLiteral("Status: Invalid parameter"));
         // Nothing is read back: the controls keep what the user set.
-        QCOMPARE(wizard.window().cbxChanActive1->isChecked(), false);
-        QCOMPARE(wizard.window().cbxChanActive2->isChecked(), true);
-        QCOMPARE(wizard.window().edtMemTimeMon1->text(), QStringLiteral("12"));
-        QCOMPARE(wizard.window().edtMemTimeMon2->text(), QStringLiteral("13"));
-        QCOMPARE(wizard.window().edtDumpinMon1->text(), QStringLiteral("4"));
-        QCOMPARE(wizard.window().edtDumpinMon2->text(), QStringLiteral("5"));
+        QCOMPARE(Shown(wizard.window()), QStringLiteral("off 12 4 | on 13 5"));
     }
 
     void typedNumberIsWhatTheWriteSends_data() {
@@ -380,10 +378,7 @@ private slots:
         wizard.window().udDumping2->setPosition(30);
         wizard.window().btnReadSettings->click();
         QCOMPARE(Log(), kReadLog);
-        QCOMPARE(wizard.window().cbxChanActive1->isChecked(), true);
-        QCOMPARE(wizard.window().cbxChanActive2->isChecked(), false);
-        QCOMPARE(wizard.window().edtMemTimeMon1->text(), QStringLiteral("4"));
-        QCOMPARE(wizard.window().edtDumpinMon2->text(), QStringLiteral("3"));
+        QCOMPARE(Shown(wizard.window()), QStringLiteral("on 4 2 | off 5 3"));
     }
 
     void focusLeavingAndComingBackReadsAgain() {

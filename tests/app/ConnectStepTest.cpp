@@ -28,6 +28,17 @@ bool SameLog(const Log& a, const Log& b) {
     return true;
 }
 
+// Opens the window on page 1 and types the addresses in; an empty one keeps the window's default.
+TfrmMain& OpenWithAddresses(Wizard& wizard, const QString& reader, const QString& host) {
+    wizard.open();
+    TfrmMain& window = wizard.window();
+    if (!reader.isEmpty())
+        window.edtIP->setMaskedText(reader);
+    if (!host.isEmpty())
+        window.edtSrv->setMaskedText(host);
+    return window;
+}
+
 } // namespace
 
 class ConnectStepTest : public QObject {
@@ -66,12 +77,7 @@ void ConnectStepTest::addresses() {
     QFETCH(quint32, hostNumber);
 
     Wizard wizard;
-    wizard.open();
-    TfrmMain& window = wizard.window();
-    if (!reader.isEmpty())
-        window.edtIP->setMaskedText(reader);
-    if (!host.isEmpty())
-        window.edtSrv->setMaskedText(host);
+    TfrmMain& window = OpenWithAddresses(wizard, reader, host);
     fake::SetResult("SetReaderIp", 2);
     fake::SetResult("SetServerIp", 0x10003);
 
@@ -168,12 +174,7 @@ void ConnectStepTest::groupAboveByteRefused() {
     QFETCH(QString, message);
 
     Wizard wizard;
-    wizard.open();
-    TfrmMain& window = wizard.window();
-    if (!reader.isEmpty())
-        window.edtIP->setMaskedText(reader);
-    if (!host.isEmpty())
-        window.edtSrv->setMaskedText(host);
+    TfrmMain& window = OpenWithAddresses(wizard, reader, host);
     wizard.modals().expect(ModalAnswerer::ClickButton(QStringLiteral("OK")));
 
     QTest::mouseClick(window.btnDoStep1, Qt::LeftButton);

@@ -73,11 +73,7 @@ void WarningDialogTest::titleBarHasNoButtons() {
 }
 
 void WarningDialogTest::cleanup() {
-    // Every test closes what it opened.
-    QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
-            std::none_of(QApplication::topLevelWidgets().cbegin(),
-                         QApplication::topLevelWidgets().cend(),
-                         [](QWidget* w) { return w->isVisible(); }));
+    QCOMPARE(VisibleTopLevels(), QStringList());
 }
 
 QTEST_MAIN(WarningDialogTest)

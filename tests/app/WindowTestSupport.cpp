@@ -92,6 +92,16 @@ void ModalAnswerer::poll() {
     answer(modal);
 }
 
+QStringList VisibleTopLevels() {
+    QStringList shown;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible()) {
+            shown << QString::fromLatin1(top->metaObject()->className());
+        }
+    }
+    return shown;
+}
+
 bool MainLoopEnds() {
     // A loop started after the loops were told to end returns -1 at once; otherwise it runs
     // until the last posted event, or until the end request among them ends it with 0.

@@ -70,6 +70,9 @@ private:
 // event loops either way.
 bool MainLoopEnds();
 
+// The class names of the top-level windows still shown: every test closes what it opened.
+QStringList VisibleTopLevels();
+
 Q_DECLARE_METATYPE(ModalAnswerer::Answer)
 
 // The wizard around the recording fake, created as main() creates it.

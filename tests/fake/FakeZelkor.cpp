@@ -1,5 +1,6 @@
 #include "FakeZelkor.h"
 
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -51,6 +52,32 @@ bool ok(std::uint32_t result) {
 
 bool validChannel(std::uint32_t channel) {
     return channel == 1 || channel == 2;
+}
+
+// A per-channel word of ReaderData (index 0 for channel 1), as the Get and Set calls use it.
+template <std::size_t N> using ChannelWords = std::uint16_t (ReaderData::*)[N];
+
+// Logs a Get call and, where it succeeds on a valid channel, copies the channel's word out. The
+// data is read after the hook, which may have changed it.
+template <std::size_t N>
+std::uint32_t getChannelWord(const char* name, std::uint32_t one, std::uint32_t channel,
+                             std::uint16_t* out, ChannelWords<N> words) {
+    std::uint32_t result = enter(name, {one, channel, flag(out)});
+    if (ok(result) && out != nullptr && validChannel(channel)) {
+        *out = (state().data.*words)[channel - 1];
+    }
+    return result;
+}
+
+// Logs a Set call and, where it succeeds on a valid channel, keeps the value for the next Get.
+template <std::size_t N>
+std::uint32_t setChannelWord(const char* name, std::uint32_t one, std::uint32_t channel,
+                             std::uint16_t value, ChannelWords<N> words) {
+    std::uint32_t result = enter(name, {one, channel, value});
+    if (ok(result) && validChannel(channel)) {
+        (state().data.*words)[channel - 1] = value;
+    }
+    return result;
 }
 
 } // namespace
@@ -183,43 +210,24 @@ uint32_t GetRfChannelsStat(uint32_t one, uint16_t* active1, uint16_t* active2, u
 }
 
 uint32_t SetChannelActivity(uint32_t one, uint32_t channel, uint16_t active) {
-    uint32_t result = enter("SetChannelActivity", {one, channel, active});
-    if (ok(result) && fake::validChannel(channel)) {
-        state().data.channelWords[channel - 1] = active;
-    }
-    return result;
+    return fake::setChannelWord("SetChannelActivity", one, channel, active,
+                                &fake::ReaderData::channelWords);
 }
 
 uint32_t GetTagMemTime(uint32_t one, uint32_t channel, uint16_t* memTime) {
-    uint32_t result = enter("GetTagMemTime", {one, channel, fake::flag(memTime)});
-    if (ok(result) && memTime != nullptr && fake::validChannel(channel)) {
-        *memTime = state().data.memTime[channel - 1];
-    }
-    return result;
+    return fake::getChannelWord("GetTagMemTime", one, channel, memTime, &fake::ReaderData::memTime);
 }
 
 uint32_t SetTagMemTime(uint32_t one, uint32_t channel, uint16_t memTime) {
-    uint32_t result = enter("SetTagMemTime", {one, channel, memTime});
-    if (ok(result) && fake::validChannel(channel)) {
-        state().data.memTime[channel - 1] = memTime;
-    }
-    return result;
+    return fake::setChannelWord("SetTagMemTime", one, channel, memTime, &fake::ReaderData::memTime);
 }
 
 uint32_t GetDumping(uint32_t one, uint32_t channel, uint16_t* dumping) {
-    uint32_t result = enter("GetDumping", {one, channel, fake::flag(dumping)});
-    if (ok(result) && dumping != nullptr && fake::validChannel(channel)) {
-        *dumping = state().data.dumping[channel - 1];
-    }
-    return result;
+    return fake::getChannelWord("GetDumping", one, channel, dumping, &fake::ReaderData::dumping);
 }
 
 uint32_t SetDumping(uint32_t one, uint32_t channel, uint16_t dumping) {
-    uint32_t result = enter("SetDumping", {one, channel, dumping});
-    if (ok(result) && fake::validChannel(channel)) {
-        state().data.dumping[channel - 1] = dumping;
-    }
-    return result;
+    return fake::setChannelWord("SetDumping", one, channel, dumping, &fake::ReaderData::dumping);
 }
 
 uint32_t AskTransaction(uint32_t one, TransactionRecord* record) {

@@ -1,6 +1,7 @@
 // Datagrams of every wrong size and shape, floods, and signals while a call waits: each call
 // still ends within its budget with the code of its cause, and the reader keeps serving.
 #include "HardeningSupport.h"
+#include "ScopedSignalHandler.h"
 #include "protocol/ByteOrder.h"
 #include "protocol/Crc32.h"
 #include "protocol/Payloads.h"
@@ -168,10 +169,10 @@ TEST_P(MalformedAnswerTest, EndsTheCallWithinItsBudgetWithTheCodeOfItsCause) {
     EXPECT_EQ(code, realFollows ? malformed.codeThenReal : malformed.codeAlone);
     EXPECT_LE(elapsed, budget.total() + kOverrunAllowance);
     if (code == kOk) {
-        EXPECT_EQ(Copy(record.number), 8);
-        EXPECT_EQ(Copy(record.tag), 42u);
+        EXPECT_EQ(Value(record.number), 8);
+        EXPECT_EQ(Value(record.tag), 42u);
     } else {
-        EXPECT_EQ(Copy(record.number), 0xABAB) << "a failed call wrote the record";
+        EXPECT_EQ(Value(record.number), 0xABAB) << "a failed call wrote the record";
     }
     EXPECT_EQ(started.session->counters().accepted, code == kTimeout || code == kCrc ? 1u : 2u)
         << "the greeting and at most this call's answer are taken";
@@ -240,7 +241,7 @@ const MalformedRequest kMalformedRequests[] = {
 class MalformedRequestTest : public testing::TestWithParam<MalformedRequest> {};
 
 TEST_P(MalformedRequestTest, IsDroppedAndTheReaderServesOn) {
-    RunningEmulator reader(QuietReaderOptions());
+    RunningEmulator reader(QuietOptions(kReaderAddress));
     const EmulatorSnapshot before = reader.emulator().snapshot();
     ScriptedPeer server(kServerAddress);
 
@@ -352,7 +353,7 @@ class FloodTest : public testing::TestWithParam<FloodCase> {};
 
 TEST_P(FloodTest, CallsEndWithinTheirBudgetWithTheRightCode) {
     const FloodCase& flood = GetParam();
-    EmulatorOptions options = QuietReaderOptions();
+    EmulatorOptions options = QuietOptions(kReaderAddress);
     if (!flood.readerAnswers) {
         options.faults.fail[Command::AskTransaction] = ForcedFailure::NoAnswer;
     }
@@ -380,7 +381,7 @@ TEST_P(FloodTest, CallsEndWithinTheirBudgetWithTheRightCode) {
         if (!flood.readerAnswers) {
             EXPECT_EQ(code, kTimeout) << "call " << call;
         } else if (code == kOk) {
-            EXPECT_EQ(Copy(record.number), expectedNumber++) << "call " << call;
+            EXPECT_EQ(Value(record.number), expectedNumber++) << "call " << call;
         } else {
             // Only a datagram of the exchange lost in a full queue may end the call so: the
             // answers, at the library's socket, or else the requests, at the reader's.
@@ -409,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A flooded reader still stops when asked (the wait is only a generous guard against a hang).
 TEST(FloodedReader, StopsWhenAsked) {
-    auto reader = std::make_unique<RunningEmulator>(QuietReaderOptions());
+    auto reader = std::make_unique<RunningEmulator>(QuietOptions(kReaderAddress));
     Flood flooding(reader->endpoint(), 3);
     while (flooding.sent() < 1000) {
         std::this_thread::yield();
@@ -433,13 +434,10 @@ TEST(FloodedReader, StopsWhenAsked) {
 extern "C" void IgnoreSignal(int) {}
 
 TEST(InterruptedWait, ASignalDoesNotEndTheWaitEarly) {
-    struct sigaction action {};
-    action.sa_handler = IgnoreSignal;
-    sigemptyset(&action.sa_mask);
-    struct sigaction previous {};
-    ASSERT_EQ(sigaction(SIGUSR2, &action, &previous), 0);
+    const test::ScopedSignalHandler handler(SIGUSR2, IgnoreSignal);
+    ASSERT_TRUE(handler.installed());
 
-    EmulatorOptions options = QuietReaderOptions();
+    EmulatorOptions options = QuietOptions(kReaderAddress);
     options.faults.delay = 120ms;
     RunningEmulator reader(options);
     const CallBudget budget{1, 400ms}; // one try: no repeat can hide an early end
@@ -461,7 +459,6 @@ TEST(InterruptedWait, ASignalDoesNotEndTheWaitEarly) {
         started.session->getChannelWord(Command::GetTagMemTime, 1, 1, &memTime);
     done = true;
     interrupter.join();
-    sigaction(SIGUSR2, &previous, nullptr);
 
     EXPECT_GT(signals.load(), 1);
     EXPECT_EQ(code, kOk);

@@ -135,7 +135,7 @@ protected:
 };
 
 TEST_F(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
-    EmulatorOptions options = QuietReaderOptions();
+    EmulatorOptions options = QuietOptions(kReaderAddress);
     options.faults = SoakFaults(20261216);
     options.capacity = 1000;
     RunningEmulator reader(options);
@@ -371,7 +371,7 @@ TEST_F(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
 // The soak's reordering is real: answers held back a random time arrive after later ones, and
 // none is lost on the way.
 TEST(SoakFaults, LateAnswersArriveOutOfOrderAndAllArrive) {
-    EmulatorOptions options = QuietReaderOptions();
+    EmulatorOptions options = QuietOptions(kReaderAddress);
     options.faults.late = 0.5;
     options.faults.lateBy = 40ms;
     RunningEmulator reader(options);
@@ -401,7 +401,7 @@ TEST(SoakFaults, LateAnswersArriveOutOfOrderAndAllArrive) {
 // Switched off and on, the reader keeps its memory and its identity, so the library goes on
 // where it was; the power-up is a transaction of its own.
 TEST(SoakFaults, AReaderSwitchedOffAndOnKeepsItsMemory) {
-    RunningEmulator reader(QuietReaderOptions());
+    RunningEmulator reader(QuietOptions(kReaderAddress));
     const CallBudget budget{3, 100ms};
     StartedSession started = StartSession(reader.endpoint(), kServerAddress, budget);
     ASSERT_EQ(started.startCode, 0u);
@@ -409,7 +409,7 @@ TEST(SoakFaults, AReaderSwitchedOffAndOnKeepsItsMemory) {
     reader.emulator().generate(2);
     TransactionRecord record{};
     ASSERT_EQ(session.askTransaction(1, &record), 0u);
-    EXPECT_EQ(Copy(record.eventCode), event::ReaderOn);
+    EXPECT_EQ(Value(record.eventCode), event::ReaderOn);
     const EmulatorSnapshot before = reader.emulator().snapshot();
 
     reader.switchOff();
@@ -423,7 +423,7 @@ TEST(SoakFaults, AReaderSwitchedOffAndOnKeepsItsMemory) {
     std::vector<std::uint16_t> events;
     for (int ask = 0; ask < 4; ++ask) {
         ASSERT_EQ(session.askTransaction(1, &record), 0u);
-        events.push_back(Copy(record.eventCode));
+        events.push_back(Value(record.eventCode));
     }
     EXPECT_EQ(events, (std::vector<std::uint16_t>{event::CarSensorOn, event::NewTagFound,
                                                   event::ReaderOn, 0}));

@@ -3,53 +3,9 @@
 #include "protocol/Payloads.h"
 
 #include <stdexcept>
-#include <string>
+#include <thread>
 
 namespace zelkor::hardening {
-
-EmulatorOptions QuietReaderOptions() {
-    EmulatorOptions options;
-    options.readerAddress = kReaderAddress;
-    options.serverAddress = kServerAddress;
-    options.port = 0;
-    options.rate = 0;
-    return options;
-}
-
-RunningEmulator::RunningEmulator(const EmulatorOptions& options) : options_(options) {
-    emulator_ = std::make_unique<ReaderEmulator>(options_);
-    startThread();
-}
-
-RunningEmulator::~RunningEmulator() {
-    if (emulator_) {
-        emulator_->stop();
-        thread_.join();
-    }
-}
-
-void RunningEmulator::startThread() {
-    const std::string error = emulator_->open();
-    if (!error.empty()) {
-        throw std::runtime_error("the emulator did not start: " + error);
-    }
-    endpoint_ = emulator_->endpoint();
-    thread_ = std::thread([emulator = emulator_.get()] { emulator->run(); });
-}
-
-void RunningEmulator::switchOff() {
-    emulator_->stop();
-    thread_.join();
-    kept_ = emulator_->state();
-    emulator_.reset();
-}
-
-void RunningEmulator::switchOn(const FaultSettings& faults) {
-    options_.port = endpoint_.port;
-    options_.faults = faults;
-    emulator_ = std::make_unique<ReaderEmulator>(options_, *kept_);
-    startThread();
-}
 
 StartedSession StartSession(const Endpoint& reader, std::uint32_t server,
                             const CallBudget& budget) {

@@ -88,7 +88,7 @@ TEST_P(ForgedAnswer, IsNeverTaken) {
     TransactionRecord record{};
     const std::uint32_t firstCode = session.askTransaction(1, &record);
     EXPECT_EQ(firstCode, 0u);
-    EXPECT_EQ(Copy(record.number), 5);
+    EXPECT_EQ(Value(record.number), 5);
 
     std::memset(&record, 0xAB, sizeof record);
     const LinkCounters before = session.counters();
@@ -101,8 +101,8 @@ TEST_P(ForgedAnswer, IsNeverTaken) {
     EXPECT_LE(elapsed, kBudget.total() + kOverrunAllowance);
     if (spoof.realAnswerFollows) {
         EXPECT_EQ(code, 0u);
-        EXPECT_EQ(Copy(record.number), 6);
-        EXPECT_EQ(Copy(record.tag), 0x6666u);
+        EXPECT_EQ(Value(record.number), 6);
+        EXPECT_EQ(Value(record.tag), 0x6666u);
         return;
     }
     EXPECT_EQ(code, static_cast<std::uint32_t>(ZELKOR_EXCHANGE_TIMEOUT));
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 class StrangerRequest : public testing::TestWithParam<std::uint8_t> {};
 
 TEST_P(StrangerRequest, IsNeverServed) {
-    RunningEmulator reader(QuietReaderOptions());
+    RunningEmulator reader(QuietOptions(kReaderAddress));
     reader.emulator().generate(3);
     const EmulatorSnapshot before = reader.emulator().snapshot();
     ASSERT_GE(before.held, 2u);

@@ -1,10 +1,11 @@
 // The emulated reader on its own: its full-memory rule, repeats answered from its cache, its
 // command line, and the program's start, ready line and clean end on a signal.
-#include "EmulatorRunner.h"
 #include "EventCodes.h"
+#include "LinkEnvironment.h"
 #include "ReaderClock.h"
 #include "TransactionMemory.h"
 #include "client/ReaderLink.h"
+#include "net/UdpSocket.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EmulatorRunner.h"
+#include "LinkEnvironment.h"
 #include "ZelkorDll.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +8,6 @@
 #include <memory>
 
 namespace zelkor::test {
-
-// A copy of a field of a packed record, which a test's comparison may not bind to in place.
-template <typename T> T Value(T field) {
-    return field;
-}
 
 // The 16 functions of libZelkor.so against an emulator of the test's own on loopback.
 class LibraryTest : public ::testing::Test {

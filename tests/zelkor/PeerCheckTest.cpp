@@ -1,7 +1,9 @@
 // Each end takes only what its peer sends: the library only sound answers from the reader's
 // address and port to the request it waits for, the emulator only requests from its server.
-#include "EmulatorRunner.h"
+#include "LinkEnvironment.h"
+#include "ScopedSignalHandler.h"
 #include "client/ReaderLink.h"
+#include "net/UdpSocket.h"
 #include "protocol/Payloads.h"
 
 #include <gtest/gtest.h>
@@ -264,11 +266,8 @@ bool Asleep(pid_t thread) {
 }
 
 TEST(LinkWait, SignalDoesNotCutTheWaitForAnAnswerShort) {
-    struct sigaction action {};
-    action.sa_handler = CountSignal;
-    sigemptyset(&action.sa_mask);
-    struct sigaction previous {};
-    ASSERT_EQ(sigaction(SIGUSR2, &action, &previous), 0);
+    const ScopedSignalHandler handler(SIGUSR2, CountSignal);
+    ASSERT_TRUE(handler.installed());
 
     FakeReader reader(Loopback(216));
     ReaderLink link;
@@ -295,7 +294,6 @@ TEST(LinkWait, SignalDoesNotCutTheWaitForAnAnswerShort) {
     ASSERT_TRUE(reader.socket().sendTo(from, AnswerBytes(request, kGenuine)));
     EXPECT_EQ(call.get(), 0u);
     EXPECT_EQ(link.counters().sent, 1u);
-    sigaction(SIGUSR2, &previous, nullptr);
 }
 
 } // namespace
