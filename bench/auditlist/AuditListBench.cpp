@@ -178,9 +178,9 @@ double modelBytesPerRow(std::size_t rows) {
     }
 }
 
-// The part of an insert that grows with the list: after every insert the view's row header
-// works out the position of each row again, the first time the view asks for one while painting.
-double headerRecountUs(std::size_t rows) {
+// Where the top row lies on screen, asked right after an insert: the view works it out from the
+// scroll position alone, so it costs the same at any length.
+double topRowLookupUs(std::size_t rows) {
     AuditListView view;
     view.resize(kWidth, kHeight);
     view.show();
@@ -193,7 +193,7 @@ double headerRecountUs(std::size_t rows) {
         view.prependTransaction(transaction(rows + static_cast<std::size_t>(i)));
         QElapsedTimer timer;
         timer.start();
-        const int position = view.verticalHeader()->sectionViewportPosition(0);
+        const int position = view.visualRect(view.model()->index(0, 0)).top();
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000.0);
         if (position > kHeight) {
             std::printf("unexpected: the top row is not on screen\n");
@@ -267,9 +267,9 @@ int main(int argc, char** argv) {
 
     std::printf("\nOf a row at 10^6, the model alone holds %.1f bytes; the rest is the view's.\n",
                 modelBytesPerRow(sizes[2]));
-    std::printf("The row header's recount of row positions after an insert, fastest: %.1f us at "
-                "10^4, %.1f us at 10^6.\n",
-                headerRecountUs(sizes[0]), headerRecountUs(sizes[2]));
+    std::printf("Finding the top row's place on screen after an insert, fastest: %.2f us at "
+                "10^4, %.2f us at 10^6.\n",
+                topRowLookupUs(sizes[0]), topRowLookupUs(sizes[2]));
     const double growth = ours[2].insertUs / ours[0].insertUs;
     const double fastestGrowth = ours[2].fastestUs / ours[0].fastestUs;
     std::printf("\nAudit list: %.1f bytes a row at 10^6 (aim <= 32): %s\n", ours[2].bytesPerRow,
