@@ -9,6 +9,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 // Widths of the columns before the page sets its own.
@@ -337,6 +338,7 @@ void AuditListView::paintEvent(QPaintEvent* event) {
 
     const int grid = showGrid_ ? 1 : 0;
     const QModelIndex current = currentIndex();
+    const QModelIndex hover = indexAt(hoverPoint_);
     const bool focused = hasFocus() || viewport()->hasFocus();
     QItemSelectionModel* selection = selectionModel();
     int right = 0;
@@ -365,6 +367,9 @@ void AuditListView::paintEvent(QPaintEvent* event) {
                 } else {
                     cell.palette.setCurrentColorGroup(QPalette::Normal);
                 }
+            }
+            if (hover.isValid() && index.row() == hover.row()) {
+                cell.state |= QStyle::State_MouseOver;
             }
             if (focused && index == current) {
                 cell.state |= QStyle::State_HasFocus;
@@ -456,6 +461,22 @@ void AuditListView::timerEvent(QTimerEvent* event) {
         return;
     }
     QAbstractItemView::timerEvent(event);
+}
+
+bool AuditListView::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        hoverPoint_ = static_cast<QHoverEvent*>(event)->position().toPoint();
+        break;
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        hoverPoint_ = QPoint(-1, -1);
+        break;
+    default:
+        break;
+    }
+    return QAbstractItemView::viewportEvent(event);
 }
 
 void AuditListView::settleVerticalRange() {

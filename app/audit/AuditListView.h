@@ -59,6 +59,7 @@ protected:
     void updateGeometries() override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void timerEvent(QTimerEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     int rowCount() const;
@@ -82,4 +83,6 @@ private:
     bool inGeometryUpdate_ = false;
     // Rows arrive faster than the event loop turns; the scroll bar learns of them once a turn.
     QBasicTimer rangeTimer_;
+    // Where the mouse hovers over the viewport; rows move under it as new ones arrive.
+    QPoint hoverPoint_{-1, -1};
 };
