@@ -79,6 +79,7 @@ private slots:
     void selectionStaysOnItsTransactionWhenARowArrives();
     void paintsSelectionAndGrid();
     void cellsFollowTheColumns();
+    void doubleClickOnAColumnEdgeFitsItsText();
 };
 
 void AuditListViewTest::cleanup() {
@@ -420,6 +421,25 @@ void AuditListViewTest::cellsFollowTheColumns() {
     QCOMPARE(list.horizontalHeader()->sectionViewportPosition(2), 600 - 250);
     QCOMPARE(list.indexAt(QPoint(10, 3)).column(), 0);
     QCOMPARE(list.indexAt(QPoint(60, 3)).column(), 1);
+}
+
+void AuditListViewTest::doubleClickOnAColumnEdgeFitsItsText() {
+    Page page;
+    page.list->prependTransaction(RecordOnChannel(2, 42));
+    page.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+    AuditListView& list = *page.list;
+    QHeaderView* header = list.horizontalHeader();
+    header->resizeSection(1, 20);
+    const int text = list.fontMetrics().horizontalAdvance(QStringLiteral("07-05-24 09:05:03"));
+    QVERIFY(list.columnWidth(1) < text);
+
+    const QPoint edge(header->sectionViewportPosition(1) + header->sectionSize(1) - 1,
+                      header->height() / 2);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, edge);
+
+    QVERIFY2(list.columnWidth(1) >= text, qPrintable(QString::number(list.columnWidth(1))));
+    QCOMPARE(list.columnWidth(0), 65);
 }
 
 QTEST_MAIN(AuditListViewTest)
