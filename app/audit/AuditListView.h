@@ -2,12 +2,16 @@
 
 #include "AuditListModel.h"
 
-#include <QTableView>
+#include <QAbstractItemView>
+#include <QBasicTimer>
+
+class QHeaderView;
 
 // The report list of the audit page: four columns, whole-row selection, grid lines, nothing to
-// edit or sort. Every row has the same height and nothing is measured to fit its contents, so a
-// new top row costs the same whether the list holds ten rows or millions.
-class AuditListView : public QTableView {
+// edit or sort. The view keeps no state per row: every row has the same height, so the rows on
+// screen follow from the scroll position by arithmetic and only they are painted. A new top row
+// costs the same, in time and in memory, whether the list holds ten rows or millions.
+class AuditListView : public QAbstractItemView {
     Q_OBJECT
 
 public:
@@ -23,6 +27,62 @@ public:
     // Widths of the four columns, left to right; undoes any resizing by the user.
     void setColumnWidths(int channel, int dateTime, int tag, int event);
 
+    // The captions above the columns; the user may drag their edges, clicks do nothing.
+    QHeaderView* horizontalHeader() const { return header_; }
+    int columnWidth(int column) const;
+    void setColumnWidth(int column, int width);
+    // Every row has this height; 0 for a row the list does not hold.
+    int rowHeight(int row) const;
+    bool showGrid() const { return showGrid_; }
+    void setShowGrid(bool show);
+    // Makes `row` the current row and the only one selected.
+    void selectRow(int row);
+
+    void setModel(QAbstractItemModel* model) override;
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    int sizeHintForRow(int row) const override;
+    int sizeHintForColumn(int column) const override;
+
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void timerEvent(QTimerEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
 private:
+    int rowCount() const;
+    // The first row on screen, which the vertical scroll bar counts in rows.
+    int topRow() const;
+    // Rows that fit whole in the viewport, at least one.
+    int rowsPerPage() const;
+    // The row under viewport height `y`, which may lie outside the list.
+    qint64 rowAtY(int y) const;
+    // The viewport height of the top of `row`, kept within reach of an int.
+    int rowY(int row) const;
+    void updateVerticalRange();
+    // Brings the vertical scroll bar up to date if rows arrived since it was last set.
+    void settleVerticalRange();
+    void fitColumnToContents(int column);
+
     AuditListModel* model_;
+    QHeaderView* header_;
+    int rowHeight_ = 0;
+    bool showGrid_ = true;
+    bool inGeometryUpdate_ = false;
+    // Rows arrive faster than the event loop turns; the scroll bar learns of them once a turn.
+    QBasicTimer rangeTimer_;
+    // Where the mouse hovers over the viewport; rows move under it as new ones arrive.
+    QPoint hoverPoint_{-1, -1};
 };

@@ -123,18 +123,57 @@ Figures measure(std::size_t rows, const std::function<QAbstractItemView*()>& mak
     return figures;
 }
 
-Figures measureAuditList(std::size_t rows) {
-    return measure(
-        rows, [] { return new AuditListView; },
-        [](QAbstractItemView* list, std::size_t n) {
-            auto* view = static_cast<AuditListView*>(list);
-            for (std::size_t i = 0; i < n; ++i) {
-                view->prependTransaction(transaction(i));
+// Our list at every size at once, each shown and filled, with the timed inserts taken in turns
+// across the sizes: a burst of other work on the machine then slows every size alike rather than
+// the one being measured. The lists are small enough to live side by side.
+std::vector<Figures> measureAuditLists(const std::vector<std::size_t>& sizes) {
+    const std::size_t count = sizes.size();
+    std::vector<std::unique_ptr<AuditListView>> lists;
+    std::vector<Figures> figures(count);
+    for (std::size_t s = 0; s < count; ++s) {
+        lists.push_back(std::make_unique<AuditListView>());
+        AuditListView* list = lists.back().get();
+        list->resize(kWidth, kHeight);
+        list->show();
+        settle();
+        const std::size_t before = heapInUse();
+        for (std::size_t i = 0; i < sizes[s]; ++i) {
+            list->prependTransaction(transaction(i));
+        }
+        settle();
+        figures[s].bytesPerRow = static_cast<double>(static_cast<long long>(heapInUse()) -
+                                                     static_cast<long long>(before)) /
+                                 static_cast<double>(sizes[s]);
+    }
+
+    std::vector<std::unique_ptr<PaintCounter>> counters;
+    std::vector<std::vector<double>> times(count);
+    for (std::size_t s = 0; s < count; ++s) {
+        counters.push_back(std::make_unique<PaintCounter>());
+        lists[s]->viewport()->installEventFilter(counters.back().get());
+    }
+    for (int i = 0; i < kWarmUpInserts + kTimedInserts; ++i) {
+        for (std::size_t s = 0; s < count; ++s) {
+            QElapsedTimer timer;
+            timer.start();
+            lists[s]->prependTransaction(transaction(sizes[s] + static_cast<std::size_t>(i)));
+            // As in measure(): the pass lays the row out, the paint is asked for.
+            QApplication::processEvents();
+            lists[s]->repaint();
+            const double us = static_cast<double>(timer.nsecsElapsed()) / 1000.0;
+            if (i >= kWarmUpInserts) {
+                times[s].push_back(us);
             }
-        },
-        [](QAbstractItemView* list, std::size_t i) {
-            static_cast<AuditListView*>(list)->prependTransaction(transaction(i));
-        });
+        }
+    }
+    for (std::size_t s = 0; s < count; ++s) {
+        lists[s]->viewport()->removeEventFilter(counters[s].get());
+        std::sort(times[s].begin(), times[s].end());
+        figures[s].insertUs = times[s][kTimedInserts / 2];
+        figures[s].fastestUs = times[s].front();
+        figures[s].paintsPerInsert = counters[s]->paints / (kWarmUpInserts + kTimedInserts);
+    }
+    return figures;
 }
 
 Figures measureTreeWidget(std::size_t rows) {
@@ -178,9 +217,9 @@ double modelBytesPerRow(std::size_t rows) {
     }
 }
 
-// The part of an insert that grows with the list: after every insert the view's row header
-// works out the position of each row again, the first time the view asks for one while painting.
-double headerRecountUs(std::size_t rows) {
+// Where the top row lies on screen, asked right after an insert: the view works it out from the
+// scroll position alone, so it costs the same at any length.
+double topRowLookupUs(std::size_t rows) {
     AuditListView view;
     view.resize(kWidth, kHeight);
     view.show();
@@ -193,7 +232,7 @@ double headerRecountUs(std::size_t rows) {
         view.prependTransaction(transaction(rows + static_cast<std::size_t>(i)));
         QElapsedTimer timer;
         timer.start();
-        const int position = view.verticalHeader()->sectionViewportPosition(0);
+        const int position = view.visualRect(view.model()->index(0, 0)).top();
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000.0);
         if (position > kHeight) {
             std::printf("unexpected: the top row is not on screen\n");
@@ -229,10 +268,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    const std::size_t sizes[] = {10000, 100000, 1000000};
+    const std::vector<std::size_t> sizes{10000, 100000, 1000000};
     std::printf("Audit list beside QTreeWidget holding the same rows, offscreen, %dx%d.\n"
                 "Insert: one row at the top with its event-loop pass and repaint; median and "
-                "fastest of %d.\nLoad average at start: %.2f (other work on the machine "
+                "fastest of %d\n(the audit list's sizes timed in turns).\nLoad average at start: "
+                "%.2f (other work on the machine "
                 "inflates the medians).\n\n",
                 kWidth, kHeight, kTimedInserts, loadAverage());
     std::printf("%9s | %8s %10s %10s | %8s %10s %10s | %8s %9s %9s\n", "rows", "B/row", "us median",
@@ -240,10 +280,9 @@ int main(int argc, char** argv) {
                 "min ratio");
     std::printf("%9s | %30s | %30s |\n", "", "audit list", "QTreeWidget");
 
-    Figures ours[3];
+    const std::vector<Figures> ours = measureAuditLists(sizes);
     bool unpainted = false;
-    for (int s = 0; s < 3; ++s) {
-        ours[s] = measureAuditList(sizes[s]);
+    for (std::size_t s = 0; s < sizes.size(); ++s) {
         unpainted = unpainted || ours[s].paintsPerInsert < 1;
         std::printf("%9zu | %8.1f %10.1f %10.1f | ", sizes[s], ours[s].bytesPerRow,
                     ours[s].insertUs, ours[s].fastestUs);
@@ -267,9 +306,9 @@ int main(int argc, char** argv) {
 
     std::printf("\nOf a row at 10^6, the model alone holds %.1f bytes; the rest is the view's.\n",
                 modelBytesPerRow(sizes[2]));
-    std::printf("The row header's recount of row positions after an insert, fastest: %.1f us at "
-                "10^4, %.1f us at 10^6.\n",
-                headerRecountUs(sizes[0]), headerRecountUs(sizes[2]));
+    std::printf("Finding the top row's place on screen after an insert, fastest: %.2f us at "
+                "10^4, %.2f us at 10^6.\n",
+                topRowLookupUs(sizes[0]), topRowLookupUs(sizes[2]));
     const double growth = ours[2].insertUs / ours[0].insertUs;
     const double fastestGrowth = ours[2].fastestUs / ours[0].fastestUs;
     std::printf("\nAudit list: %.1f bytes a row at 10^6 (aim <= 32): %s\n", ours[2].bytesPerRow,

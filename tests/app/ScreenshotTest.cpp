@@ -3,6 +3,8 @@
 // factors (QT_SCALE_FACTOR); the pictures go to ZELKOR_SCREENSHOT_DIR.
 #include "WindowTestSupport.h"
 
+#include "AuditListView.h"
+
 #include "PageControl.h"
 #include "PanelStatusBar.h"
 
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -104,6 +107,26 @@ void ScreenshotTest::mainWindowPages() {
         CheckWindow(&window);
         Save(&window, QStringLiteral("main-page%1").arg(page + 1));
     }
+    // The audit page with more rows than fit, one of them selected.
+    window.pgcPages->setCurrentIndex(3);
+    for (int i = 0; i < 20; ++i) {
+        TransactionRecord record{};
+        record.channel = static_cast<std::uint8_t>(1 + i % 2);
+        record.eventCode = static_cast<std::uint16_t>(0x3001 + i);
+        record.year = 2024;
+        record.month = 5;
+        record.day = static_cast<std::uint8_t>(1 + i);
+        record.hour = 9;
+        record.minute = static_cast<std::uint8_t>(i);
+        record.second = 3;
+        record.tag = i % 3 == 0 ? 0u : static_cast<std::uint32_t>(0x1000 + i);
+        window.lvAudit->prependTransaction(record);
+    }
+    window.lvAudit->selectRow(2);
+    QCoreApplication::processEvents();
+    QVERIFY(window.lvAudit->verticalScrollBar()->isVisible());
+    CheckWindow(&window);
+    Save(&window, QStringLiteral("main-page4-rows"));
     // The longest status text still fits the second panel.
     TfrmMainTestAccess::ShowStatus(window, 5);
     QCoreApplication::processEvents();
