@@ -45,6 +45,7 @@ std::string FormatStateReport(const EmulatorSnapshot& s) {
         << "recorded=" << s.recorded << '\n'
         << "handed_over=" << s.handedOver << '\n'
         << "lost=" << s.lost << '\n'
+        << "forgotten=" << s.forgotten << '\n'
         << "clears=" << s.clears << '\n'
         << "requests=" << s.requests << '\n'
         << "answers=" << s.answers << '\n'
@@ -134,10 +135,11 @@ void ReaderEmulator::run() {
         if (reportWanted_.exchange(false)) {
             writeStateFile();
         }
-        Datagram datagram;
         std::lock_guard<std::mutex> lock(mutex_);
-        while (socket_.receiveNow(datagram)) {
-            serve(datagram);
+        // One datagram a wake-up: a second one waiting wakes the next poll at once, and the
+        // usual single request costs no receive that finds nothing.
+        if ((entries[0].revents & POLLIN) != 0 && socket_.receiveNow(datagram_)) {
+            serve(datagram_);
         }
         const Clock::time_point now = Clock::now();
         generateDue(now);
@@ -307,6 +309,7 @@ EmulatorSnapshot ReaderEmulator::snapshot() const {
     snapshot.recorded = state_.memory().recorded();
     snapshot.handedOver = state_.memory().handedOver();
     snapshot.lost = state_.memory().lost();
+    snapshot.forgotten = state_.memory().forgotten();
     snapshot.clears = state_.clears();
     return snapshot;
 }

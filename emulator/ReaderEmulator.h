@@ -23,6 +23,7 @@ struct EmulatorSnapshot {
     std::uint64_t recorded = 0;
     std::uint64_t handedOver = 0;
     std::uint64_t lost = 0;
+    std::uint64_t forgotten = 0; // held when a power cut took the memory
     std::uint64_t clears = 0;
     std::uint64_t requests = 0;  // sound requests from the server
     std::uint64_t answers = 0;   // answers sent, repeats and duplicates included
@@ -93,6 +94,7 @@ private:
     EmulatorOptions options_;
     Endpoint endpoint_;
     UdpSocket socket_;
+    Datagram datagram_;
     int wakePipe_[2] = {-1, -1};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> reportWanted_{false};

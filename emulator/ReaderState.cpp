@@ -108,11 +108,18 @@ ReaderAnswer ReaderState::handle(Command command, const Bytes& request) {
     return {ReaderStatus::UnknownCommand, {}};
 }
 
+void ReaderState::loseMemory(std::uint32_t newSession) {
+    memory_.wipe();
+    session_ = newSession;
+}
+
 ReaderAnswer ReaderState::askTransaction(const TransactionAck& ack) {
-    if (ack.hasAck) {
+    // A number of another session is not ours, even when one of ours carries it.
+    if (ack.hasAck && ack.session == session_) {
         memory_.acknowledge(ack.number);
     }
     TransactionAnswer answer;
+    answer.session = session_;
     if (const TransactionEntry* oldest = memory_.oldest()) {
         answer.entry = *oldest;
         answer.waiting = Saturated(memory_.held() - 1);

@@ -36,6 +36,9 @@ public:
 
     ReaderAnswer handle(Command command, const Bytes& request);
     void record(const ReaderEvent& event) { memory_.record(event, clock_.now()); }
+    // A power cut that the transaction memory does not survive: it comes back empty, numbering
+    // from 1, under a new session. Settings, clock and identity are kept.
+    void loseMemory(std::uint32_t newSession);
 
     const std::array<ChannelSettings, 2>& channels() const { return channels_; }
     const TransactionMemory& memory() const { return memory_; }

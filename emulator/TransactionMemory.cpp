@@ -35,6 +35,12 @@ void TransactionMemory::clear(const CivilTime& at) {
     store({0, event::StackCleared, 0}, at);
 }
 
+void TransactionMemory::wipe() {
+    forgotten_ += records_.size();
+    records_.clear();
+    nextNumber_ = 1;
+}
+
 void TransactionMemory::store(const ReaderEvent& event, const CivilTime& at) {
     TransactionEntry entry;
     entry.number = nextNumber_++;

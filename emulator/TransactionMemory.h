@@ -33,6 +33,9 @@ public:
     bool acknowledge(std::uint16_t number);
     // Forgets everything, then records "Stack cleared".
     void clear(const CivilTime& at);
+    // A power cut that takes the memory with it: every record held is gone unseen (counted as
+    // forgotten), and numbering starts again from 1.
+    void wipe();
 
     const TransactionEntry* oldest() const { return records_.empty() ? nullptr : &records_[0]; }
     std::size_t held() const { return records_.size(); }
@@ -40,6 +43,7 @@ public:
     std::uint64_t recorded() const { return recorded_; }
     std::uint64_t handedOver() const { return handedOver_; }
     std::uint64_t lost() const { return lost_; }
+    std::uint64_t forgotten() const { return forgotten_; }
 
 private:
     void store(const ReaderEvent& event, const CivilTime& at);
@@ -50,6 +54,7 @@ private:
     std::uint64_t recorded_ = 0;
     std::uint64_t handedOver_ = 0;
     std::uint64_t lost_ = 0;
+    std::uint64_t forgotten_ = 0;
 };
 
 } // namespace zelkor

@@ -361,7 +361,7 @@ TEST_P(FloodTest, CallsEndWithinTheirBudgetWithTheRightCode) {
     const CallBudget budget{3, 100ms};
     StartedSession started = StartSession(reader.endpoint(), kServerAddress, budget);
     ASSERT_EQ(started.startCode, 0u);
-    ReaderSession& session = *started.session;
+    ReaderClient& session = *started.session;
     reader.emulator().generate(20);
 
     const Endpoint target =

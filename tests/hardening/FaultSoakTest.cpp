@@ -141,7 +141,7 @@ TEST_F(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
     RunningEmulator reader(options);
     StartedSession started = StartSession(reader.endpoint(), kServerAddress, budget_);
     ASSERT_EQ(started.startCode, 0u);
-    ReaderSession& session = *started.session;
+    ReaderClient& session = *started.session;
 
     std::vector<int> weights;
     for (const KindInfo& info : kKinds) {
@@ -405,7 +405,7 @@ TEST(SoakFaults, AReaderSwitchedOffAndOnKeepsItsMemory) {
     const CallBudget budget{3, 100ms};
     StartedSession started = StartSession(reader.endpoint(), kServerAddress, budget);
     ASSERT_EQ(started.startCode, 0u);
-    ReaderSession& session = *started.session;
+    ReaderClient& session = *started.session;
     reader.emulator().generate(2);
     TransactionRecord record{};
     ASSERT_EQ(session.askTransaction(1, &record), 0u);

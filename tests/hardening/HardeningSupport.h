@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RunningEmulator.h"
-#include "client/ReaderSession.h"
+#include "client/ReaderClient.h"
 #include "net/UdpSocket.h"
 #include "protocol/Frame.h"
 
@@ -27,7 +27,7 @@ constexpr std::uint32_t kStrangerAddress = Loopback(73);
 
 // The library's session, started against a reader at `reader`, bound to `server`.
 struct StartedSession {
-    std::unique_ptr<ReaderSession> session = std::make_unique<ReaderSession>();
+    std::unique_ptr<ReaderClient> session = std::make_unique<ReaderClient>();
     std::uint32_t startCode = 0;
 };
 StartedSession StartSession(const Endpoint& reader, std::uint32_t server, const CallBudget& budget);

@@ -43,7 +43,7 @@ TEST_P(ForgedAnswer, IsNeverTaken) {
     ScriptedPeer reader(kReaderAddress);
     StartedSession started = StartAgainst(reader, kBudget);
     ASSERT_EQ(started.startCode, 0u);
-    ReaderSession& session = *started.session;
+    ReaderClient& session = *started.session;
 
     std::vector<std::uint8_t> firstAnswer;
     std::thread script([&] {

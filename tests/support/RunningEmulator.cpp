@@ -1,5 +1,6 @@
 #include "RunningEmulator.h"
 
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -42,7 +43,15 @@ void RunningEmulator::switchOff() {
     emulator_.reset();
 }
 
-void RunningEmulator::switchOn(const FaultSettings& faults) {
+void RunningEmulator::switchOn(const FaultSettings& faults, Memory memory) {
+    if (memory == Memory::Lost) {
+        std::uint32_t session = kept_->session();
+        std::random_device random;
+        while (session == kept_->session()) {
+            session = random();
+        }
+        kept_->loseMemory(session);
+    }
     options_.port = endpoint_.port;
     options_.faults = faults;
     emulator_ = std::make_unique<ReaderEmulator>(options_, *kept_);

@@ -47,8 +47,11 @@ public:
 
     // A power cut: the socket closes and the thread ends; the reader's state is kept.
     void switchOff();
-    // Back on at the same address and port with the kept state and `faults`.
-    void switchOn(const FaultSettings& faults);
+    // What the transaction memory does through a power cut.
+    enum class Memory { Kept, Lost };
+    // Back on at the same address and port with the kept state and `faults`; with its memory
+    // lost, the reader comes back empty under a new session, its settings and clock kept.
+    void switchOn(const FaultSettings& faults, Memory memory = Memory::Kept);
 
 private:
     void startThread();

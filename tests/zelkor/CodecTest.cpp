@@ -66,6 +66,7 @@ struct FrameCase {
 Bytes TransactionPayload() {
     TransactionAnswer answer;
     answer.entry = {0x0102, 2, 0x3003, 2024, 5, 7, 9, 5, 3, 42};
+    answer.session = 0x5EED1234;
     return EncodeTransactionAnswer(answer);
 }
 
@@ -82,8 +83,11 @@ std::vector<FrameCase> FrameCases() {
          "5A 4C 01 01 02 02 07 00 00 00 1C 4F 18 B5"},
         {"transaction_answer",
          {FrameKind::Answer, 11, 0, 0xFFFF, TransactionPayload()},
-         "5A 4C 01 01 0B 00 FF FF 12 00 02 01 02 03 30 E8 07 05 07 09 05 03 2A 00 00 00 00 00 "
-         "59 0C 2F EA"},
+         "5A 4C 01 01 0B 00 FF FF 16 00 02 01 02 03 30 E8 07 05 07 09 05 03 2A 00 00 00 00 00 "
+         "34 12 ED 5E BE 22 76 A2"},
+        {"acknowledging_ask",
+         {FrameKind::Request, 11, 0, 0x0042, {0x01, 0x05, 0x00, 0x34, 0x12, 0xED, 0x5E}},
+         "5A 4C 01 00 0B 00 42 00 07 00 01 05 00 34 12 ED 5E 4E 2D AD 7D"},
     };
 }
 
@@ -278,6 +282,8 @@ struct PayloadCase {
 
 std::vector<PayloadCase> PayloadCases() {
     const Bytes transaction = TransactionPayload();
+    Bytes withoutSession = transaction;
+    withoutSession.resize(transaction.size() - 4);
     Bytes channel3 = transaction;
     channel3[2] = 3;
     Bytes shortTransaction = transaction;
@@ -307,12 +313,14 @@ std::vector<PayloadCase> PayloadCases() {
         {"word_short", Command::GetTagMemTime, {0x70}, false, false},
         {"channel_value", Command::SetTagMemTime, {1, 0x70, 0x17}, true, true},
         {"channel_value_short", Command::SetTagMemTime, {1, 0x70}, true, false},
-        {"no_ack", Command::AskTransaction, {0, 0, 0}, true, true},
-        {"ack", Command::AskTransaction, {1, 5, 0}, true, true},
-        {"ack_flag_2", Command::AskTransaction, {2, 5, 0}, true, false},
+        {"no_ack", Command::AskTransaction, {0, 0, 0, 0, 0, 0, 0}, true, true},
+        {"ack", Command::AskTransaction, {1, 5, 0, 0xED, 0x5E, 0, 0}, true, true},
+        {"ack_flag_2", Command::AskTransaction, {2, 5, 0, 0xED, 0x5E, 0, 0}, true, false},
+        {"ack_without_session", Command::AskTransaction, {1, 5, 0}, true, false},
         {"transaction", Command::AskTransaction, transaction, false, true},
         {"transaction_channel_3", Command::AskTransaction, channel3, false, false},
         {"transaction_short", Command::AskTransaction, shortTransaction, false, false},
+        {"transaction_without_session", Command::AskTransaction, withoutSession, false, false},
         {"clear_empty", Command::ClearTransactions, {}, true, true},
         {"clear_with_byte", Command::ClearTransactions, {1}, true, false},
     };
@@ -334,6 +342,7 @@ TEST(Codec, TransactionAnswerRoundTripsEveryField) {
     TransactionAnswer answer;
     answer.entry = {0xBEEF, 1, 0x3019, 9999, 12, 31, 23, 59, 58, 0xFEDCBA98u};
     answer.waiting = 0x1234;
+    answer.session = 0x89ABCDEFu;
     const Bytes bytes = EncodeTransactionAnswer(answer);
     ASSERT_EQ(bytes.size(), kTransactionAnswerSize);
     TransactionAnswer decoded;
@@ -349,6 +358,17 @@ TEST(Codec, TransactionAnswerRoundTripsEveryField) {
     EXPECT_EQ(decoded.entry.second, 58);
     EXPECT_EQ(decoded.entry.tag, 0xFEDCBA98u);
     EXPECT_EQ(decoded.waiting, 0x1234);
+    EXPECT_EQ(decoded.session, 0x89ABCDEFu);
+}
+
+TEST(Codec, AcknowledgementRoundTripsEveryField) {
+    const Bytes bytes = EncodeTransactionAck({true, 0xBEEF, 0x89ABCDEFu});
+    EXPECT_EQ(Hex(bytes), "01 EF BE EF CD AB 89");
+    TransactionAck decoded;
+    ASSERT_TRUE(DecodeTransactionAck(bytes.data(), bytes.size(), decoded));
+    EXPECT_TRUE(decoded.hasAck);
+    EXPECT_EQ(decoded.number, 0xBEEF);
+    EXPECT_EQ(decoded.session, 0x89ABCDEFu);
 }
 
 TEST(Codec, VersionTextIsCutAtItsLimitAndAtAZeroByte) {

@@ -148,7 +148,9 @@ TEST_P(Interference, IsDroppedAndTheGenuineAnswerTaken) {
     std::uint16_t word = 0;
     ASSERT_TRUE(DecodeWord(answer.data(), answer.size(), word));
     EXPECT_EQ(word, kGenuine);
-    EXPECT_EQ(link.counters().*(c.counter), 1u);
+    // The link's socket is connected to the reader: the kernel keeps another sender's datagram
+    // out, so the library never sees it.
+    EXPECT_EQ(link.counters().*(c.counter), c.source == Source::Reader ? 1u : 0u);
     EXPECT_EQ(link.counters().accepted, 1u);
 }
 
@@ -172,7 +174,7 @@ TEST(LinkPeerCheck, AnswersOnlyFromAnotherPortAreNoAnswerAtAll) {
         ASSERT_TRUE(intruder.sendTo(from, AnswerBytes(request, kIntruder)));
     }
     EXPECT_EQ(call.get(), 4u);
-    EXPECT_EQ(link.counters().droppedSender, 2u);
+    EXPECT_EQ(link.counters().droppedSender, 0u) << "kept out by the connected socket";
     EXPECT_EQ(link.counters().accepted, 0u);
 }
 

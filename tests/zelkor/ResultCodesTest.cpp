@@ -172,8 +172,14 @@ TEST_P(NotRunning, ReaderCallReturns5BeforeStartAndAfterStop) {
     Start(QuietOptions());
     EXPECT_NE(GetParam().call(), 5u);
     DllStop();
+    // The greeting and the one call while running; a transaction taken is acknowledged at the
+    // stop. Nothing once stopped.
+    const bool tookTransaction =
+        std::string(GetParam().name) == "AskTransaction" && g_record.eventCode != 0;
+    const std::uint64_t sent = emulator().snapshot().requests;
+    EXPECT_EQ(sent, tookTransaction ? 3u : 2u);
     EXPECT_EQ(GetParam().call(), 5u);
-    EXPECT_EQ(emulator().snapshot().requests, 2u) << "the greeting and the one call while running";
+    EXPECT_EQ(emulator().snapshot().requests, sent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, NotRunning, ::testing::ValuesIn(kReaderCalls),

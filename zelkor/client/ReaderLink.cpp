@@ -1,7 +1,10 @@
 #include "ReaderLink.h"
 
+#include "CallTrace.h"
 #include "ZelkorDll.h"
 #include "protocol/Frame.h"
+
+#include <algorithm>
 
 namespace zelkor {
 
@@ -9,10 +12,15 @@ std::uint32_t ReaderLink::open(const Endpoint& host, const Endpoint& reader,
                                const CallBudget& budget) {
     reader_ = reader;
     budget_ = budget;
-    return socket_.open({host.address, 0}) == 0 ? ZELKOR_OK : ZELKOR_INTERFACE_ERROR;
+    if (socket_.open({host.address, 0}) != 0 || socket_.connect(reader) != 0) {
+        socket_.close();
+        return ZELKOR_INTERFACE_ERROR;
+    }
+    return ZELKOR_OK;
 }
 
-std::uint32_t ReaderLink::exchange(Command command, const Bytes& request, Bytes& answer) {
+std::uint32_t ReaderLink::exchange(Command command, const Bytes& request,
+                                   const AnswerDecoder& decode, int tries) {
     if (!socket_.isOpen()) {
         return ZELKOR_INTERFACE_ERROR;
     }
@@ -25,9 +33,10 @@ std::uint32_t ReaderLink::exchange(Command command, const Bytes& request, Bytes&
     // Every try sends these same bytes, so the reader can tell a repeat from a new request.
     const std::vector<std::uint8_t> bytes = EncodeFrame(frame);
 
+    const int allowed = tries > 0 ? std::min(tries, budget_.tries) : budget_.tries;
     bool damaged = false;
-    for (int attempt = 0; attempt < budget_.tries; ++attempt) {
-        if (!socket_.sendTo(reader_, bytes)) {
+    for (int attempt = 0; attempt < allowed; ++attempt) {
+        if (!socket_.send(bytes)) {
             return ZELKOR_INTERFACE_ERROR;
         }
         ++counters_.sent;
@@ -42,11 +51,8 @@ std::uint32_t ReaderLink::exchange(Command command, const Bytes& request, Bytes&
         }
         switch (static_cast<ReaderStatus>(reply.status)) {
         case ReaderStatus::Done:
-            if (!AnswerFits(command, reply.payload.data(), reply.payload.size())) {
-                return ZELKOR_NO_VALID_DATA;
-            }
-            answer = std::move(reply.payload);
-            return ZELKOR_OK;
+            return decode(reply.payload.data(), reply.payload.size()) ? ZELKOR_OK
+                                                                      : ZELKOR_NO_VALID_DATA;
         case ReaderStatus::RefusedArgument:
             return ZELKOR_INVALID_PARAMETER;
         case ReaderStatus::UnknownCommand:
@@ -57,28 +63,48 @@ std::uint32_t ReaderLink::exchange(Command command, const Bytes& request, Bytes&
     return damaged ? ZELKOR_INVALID_CRC : ZELKOR_EXCHANGE_TIMEOUT;
 }
 
+std::uint32_t ReaderLink::exchange(Command command, const Bytes& request, Bytes& answer) {
+    return exchange(command, request, [command, &answer](const std::uint8_t* data, std::size_t size) {
+        if (!AnswerFits(command, data, size)) {
+            return false;
+        }
+        answer.assign(data, data + size);
+        return true;
+    });
+}
+
+void ReaderLink::dropped(const char* what, const char* reason) {
+    if (trace_ != nullptr) {
+        trace_->datagram(what, datagram_.from, datagram_.bytes.size(), reason);
+    }
+}
+
 // Waits for the answer until this try's deadline; every datagram that is not the answer is
 // dropped and counted, and the wait goes on with the time that is left. A damaged answer ends
 // the try at once, so the request is repeated without waiting out the deadline.
 ReaderLink::Wait ReaderLink::awaitAnswer(Command command, std::uint16_t sequence, Frame& answer) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + budget_.tryTimeout;
-    Datagram datagram;
     for (;;) {
         const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero() || !socket_.receive(left, datagram)) {
+        if (left <= Clock::duration::zero() || !socket_.receive(left, datagram_)) {
             return Wait::TimedOut;
         }
-        if (datagram.from != reader_) {
+        // The connected socket lets only the reader's datagrams in; the check stays, so that
+        // nothing rests on the kernel alone.
+        if (datagram_.from != reader_) {
             ++counters_.droppedSender;
+            dropped("dropped", "sender");
             continue;
         }
-        switch (DecodeFrame(datagram.bytes.data(), datagram.bytes.size(), answer)) {
+        switch (DecodeFrame(datagram_.bytes.data(), datagram_.bytes.size(), answer)) {
         case Verdict::BadFrame:
             ++counters_.droppedBadFrame;
+            dropped("dropped", "shape");
             continue;
         case Verdict::ChecksumFailed:
             ++counters_.droppedChecksum;
+            dropped("dropped", "checksum");
             return Wait::Damaged;
         case Verdict::NotForUs:
         case Verdict::Ok:
@@ -86,6 +112,11 @@ ReaderLink::Wait ReaderLink::awaitAnswer(Command command, std::uint16_t sequence
         }
         if (MatchAnswer(answer, static_cast<std::uint8_t>(command), sequence) != Verdict::Ok) {
             ++counters_.skippedNotForUs;
+            const char* reason = answer.kind != FrameKind::Answer ? "not an answer"
+                                 : answer.command != static_cast<std::uint8_t>(command)
+                                     ? "another command"
+                                     : "stale sequence";
+            dropped("skipped", reason);
             continue;
         }
         ++counters_.accepted;
@@ -94,9 +125,9 @@ ReaderLink::Wait ReaderLink::awaitAnswer(Command command, std::uint16_t sequence
 }
 
 void ReaderLink::drainStale() {
-    Datagram datagram;
-    while (socket_.receiveNow(datagram)) {
+    while (socket_.receiveNow(datagram_)) {
         ++counters_.drainedStale;
+        dropped("drained", "waiting before the request was sent");
     }
 }
 

@@ -57,6 +57,17 @@ int UdpSocket::open(const Endpoint& local) {
     return 0;
 }
 
+int UdpSocket::connect(const Endpoint& remote) {
+    if (fd_ < 0) {
+        return EBADF;
+    }
+    const sockaddr_in address = ToSockaddr(remote);
+    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
 void UdpSocket::close() {
     if (fd_ >= 0) {
         ::close(fd_);
@@ -81,6 +92,24 @@ bool UdpSocket::sendTo(const Endpoint& to, const std::uint8_t* data, std::size_t
     const ssize_t sent = ::sendto(fd_, data, size, MSG_NOSIGNAL,
                                   reinterpret_cast<const sockaddr*>(&address), sizeof address);
     return sent == static_cast<ssize_t>(size);
+}
+
+bool UdpSocket::send(const std::vector<std::uint8_t>& bytes) {
+    if (fd_ < 0) {
+        return false;
+    }
+    // A connected socket reports an earlier datagram that found no one listening (a reader
+    // switched off) at the next call; that call fails, clears the report, and is made again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent == static_cast<ssize_t>(bytes.size())) {
+            return true;
+        }
+        if (sent >= 0 || errno != ECONNREFUSED) {
+            return false;
+        }
+    }
+    return false;
 }
 
 bool UdpSocket::receive(std::chrono::nanoseconds timeout, Datagram& datagram) {
@@ -124,9 +153,12 @@ bool UdpSocket::receiveNow(Datagram& datagram) {
     datagram.bytes.resize(kReceiveBufferSize);
     sockaddr_in address{};
     socklen_t length = sizeof address;
-    const ssize_t received =
-        ::recvfrom(fd_, datagram.bytes.data(), datagram.bytes.size(), MSG_DONTWAIT,
-                   reinterpret_cast<sockaddr*>(&address), &length);
+    ssize_t received = -1;
+    do {
+        // A report of an earlier datagram that found no one listening is no datagram.
+        received = ::recvfrom(fd_, datagram.bytes.data(), datagram.bytes.size(), MSG_DONTWAIT,
+                              reinterpret_cast<sockaddr*>(&address), &length);
+    } while (received < 0 && errno == ECONNREFUSED);
     if (received < 0) {
         datagram.bytes.clear();
         return false;

@@ -35,6 +35,9 @@ public:
     // Binds to the address and port (0: any free port). Returns 0 or the errno of the failure;
     // nothing is sent before the bind has worked.
     int open(const Endpoint& local);
+    // Takes datagrams only from `remote` from now on (the kernel drops the rest before they
+    // take room in the receive queue), and makes it where send() goes. 0 or the errno.
+    int connect(const Endpoint& remote);
     void close();
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }
@@ -44,6 +47,8 @@ public:
     bool sendTo(const Endpoint& to, const std::vector<std::uint8_t>& bytes) {
         return sendTo(to, bytes.data(), bytes.size());
     }
+    // To the connected peer.
+    bool send(const std::vector<std::uint8_t>& bytes);
 
     // Waits at most `timeout` for one datagram; false when none came (or the socket failed).
     bool receive(std::chrono::nanoseconds timeout, Datagram& datagram);

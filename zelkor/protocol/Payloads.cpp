@@ -123,24 +123,27 @@ bool DecodeWord(const std::uint8_t* data, std::size_t size, std::uint16_t& value
     return true;
 }
 
+// 0 flag u8, 1 number u16, 3 session u32
 Bytes EncodeTransactionAck(const TransactionAck& ack) {
-    Bytes bytes(3);
+    Bytes bytes(kTransactionAckSize);
     bytes[0] = ack.hasAck ? 1 : 0;
-    PutU16(&bytes[1], ack.hasAck ? ack.number : 0);
+    PutU16(&bytes[1], ack.number);
+    PutU32(&bytes[3], ack.session);
     return bytes;
 }
 
 bool DecodeTransactionAck(const std::uint8_t* data, std::size_t size, TransactionAck& ack) {
-    if (size != 3 || data[0] > 1) {
+    if (size != kTransactionAckSize || data[0] > 1) {
         return false;
     }
     ack.hasAck = data[0] == 1;
     ack.number = GetU16(&data[1]);
+    ack.session = GetU32(&data[3]);
     return true;
 }
 
 //  0 number u16, 2 channel u8, 3 event u16, 5 year u16, 7 month, 8 day, 9 hour, 10 minute,
-// 11 second, 12 tag u32, 16 waiting u16
+// 11 second, 12 tag u32, 16 waiting u16, 18 session u32
 Bytes EncodeTransactionAnswer(const TransactionAnswer& answer) {
     const TransactionEntry& entry = answer.entry;
     Bytes bytes(kTransactionAnswerSize);
@@ -155,6 +158,7 @@ Bytes EncodeTransactionAnswer(const TransactionAnswer& answer) {
     bytes[11] = entry.second;
     PutU32(&bytes[12], entry.tag);
     PutU16(&bytes[16], answer.waiting);
+    PutU32(&bytes[18], answer.session);
     return bytes;
 }
 
@@ -175,6 +179,7 @@ bool DecodeTransactionAnswer(const std::uint8_t* data, std::size_t size,
     entry.second = data[11];
     entry.tag = GetU32(&data[12]);
     answer.waiting = GetU16(&data[16]);
+    answer.session = GetU32(&data[18]);
     // A channel beyond the reader's two cannot be real.
     return entry.channel <= 2;
 }

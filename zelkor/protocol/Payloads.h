@@ -32,10 +32,12 @@ struct ChannelsStat {
 };
 
 // The ask of a transaction carries the number of the last one received, if any, which the
-// reader may then forget.
+// reader may then forget, and the reader session that number belongs to: a reader that started
+// afresh since then numbers anew, so it must not take the number as its own.
 struct TransactionAck {
     bool hasAck = false;
     std::uint16_t number = 0;
+    std::uint32_t session = 0;
 };
 
 struct TransactionEntry {
@@ -54,9 +56,11 @@ struct TransactionEntry {
 struct TransactionAnswer {
     TransactionEntry entry;
     std::uint16_t waiting = 0; // transactions held after this one
+    std::uint32_t session = 0; // the reader session that numbered the entry
 };
 
-constexpr std::size_t kTransactionAnswerSize = 18;
+constexpr std::size_t kTransactionAckSize = 7;
+constexpr std::size_t kTransactionAnswerSize = 22;
 
 Bytes EncodeHelloAnswer(std::uint32_t session);
 bool DecodeHelloAnswer(const std::uint8_t* data, std::size_t size, std::uint32_t& session);
@@ -89,9 +93,15 @@ bool DecodeTransactionAck(const std::uint8_t* data, std::size_t size, Transactio
 Bytes EncodeTransactionAnswer(const TransactionAnswer& answer);
 bool DecodeTransactionAnswer(const std::uint8_t* data, std::size_t size, TransactionAnswer& answer);
 
-// Whether a payload has the shape the command expects; used by the reader to refuse a request,
-// and by the library to reject an answer.
+// Whether a payload has the shape the command expects: the reader refuses a request that does
+// not. The library's calls check an answer by decoding it, once, with the command's decoder;
+// AnswerFits serves those that keep an answer's bytes as they came.
 bool RequestFits(Command command, const std::uint8_t* data, std::size_t size);
 bool AnswerFits(Command command, const std::uint8_t* data, std::size_t size);
+
+// The answer of a command that carries no payload.
+inline bool DecodeEmptyAnswer(const std::uint8_t*, std::size_t size) {
+    return size == 0;
+}
 
 } // namespace zelkor
