@@ -396,9 +396,8 @@ TEST_P(FloodTest, CallsEndWithinTheirBudgetWithTheRightCode) {
     std::printf("%s: %llu flood datagrams, %d of 8 calls' datagrams crowded out\n", flood.name,
                 static_cast<unsigned long long>(flooding.sent()), crowdedOut);
     EXPECT_GT(flooding.sent(), 0u);
-    if (flood.target == FloodTarget::Library) {
-        EXPECT_GT(session.counters().droppedSender, 0u);
-    }
+    // The flooders are strangers to the library's connected socket: the kernel keeps them out.
+    EXPECT_EQ(session.counters().droppedSender, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,10 +1,13 @@
 // A long run of library calls against the emulated reader while it drops, damages, duplicates,
-// delays and reorders datagrams, switched off and on again half-way. Every call must end within
-// its budget with a code that its cause explains, every value it returns must be true, and every
-// transaction the reader made must be listed exactly once, in order, or still be held.
+// delays and reorders datagrams, switched off and on again half-way, once keeping its memory and
+// once coming back with a fresh one. Every call must end within its budget with a code that its
+// cause explains, every value it returns must be true, and every transaction the reader made
+// must be listed exactly once, in order, or still be held, or have been lost with the reader's
+// memory (the reader's loss, which it counts).
 //
 // ZELKOR_SOAK_CALLS sets the number of calls (default 100000); ZELKOR_SOAK_SECONDS caps the run's
-// time (default 170), after which it ends early and says so.
+// time (default 170), after which it ends early and says so; a run cut short before the restart
+// skips the restart's checks and says so.
 #include "EventCodes.h"
 #include "HardeningSupport.h"
 
@@ -125,7 +128,9 @@ bool IsRecordedEvent(std::uint16_t code) {
            code == event::ReaderOn || code == event::StackOverflow;
 }
 
-class FaultSoak : public testing::Test {
+using Memory = RunningEmulator::Memory;
+
+class FaultSoak : public testing::TestWithParam<Memory> {
 protected:
     const long calls_ = FromEnvironment("ZELKOR_SOAK_CALLS", 100000);
     const long seconds_ = FromEnvironment("ZELKOR_SOAK_SECONDS", 170);
@@ -134,7 +139,8 @@ protected:
     const CallBudget budget_{2, 8ms};
 };
 
-TEST_F(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
+TEST_P(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
+    const Memory memory = GetParam();
     EmulatorOptions options = QuietOptions(kReaderAddress);
     options.faults = SoakFaults(20261216);
     options.capacity = 1000;
@@ -142,6 +148,7 @@ TEST_F(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
     StartedSession started = StartSession(reader.endpoint(), kServerAddress, budget_);
     ASSERT_EQ(started.startCode, 0u);
     ReaderClient& session = *started.session;
+    ASSERT_EQ(started.session->trace(), nullptr) << "the soak is not traced";
 
     std::vector<int> weights;
     for (const KindInfo& info : kKinds) {
@@ -158,6 +165,9 @@ TEST_F(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
     std::uint64_t listed = 0;
     std::uint64_t listedBeforeRestart = 0;
     EmulatorSnapshot beforeRestart;
+    // What the old reader held, unlisted, when a power cut took its memory.
+    std::uint64_t unlistedAtCut = 0;
+    bool restarted = false;
     std::optional<std::uint16_t> lastListed;
     Clock::duration slowest{};
     const long restartAt = calls_ / 2;
@@ -172,6 +182,12 @@ TEST_F(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
         if (call == restartAt) {
             listedBeforeRestart = listed;
             beforeRestart = reader.emulator().snapshot();
+            if (memory == Memory::Lost) {
+                const ReaderState kept = reader.emulator().state();
+                const TransactionEntry* oldest = kept.memory().oldest();
+                unlistedAtCut =
+                    beforeRestart.held - (oldest != nullptr && lastListed == oldest->number ? 1 : 0);
+            }
             reader.switchOff();
             // While it is off, nothing answers: a timeout and nothing else, the record untouched.
             for (int off = 0; off < 3; ++off) {
@@ -185,7 +201,12 @@ TEST_F(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
                                    static_cast<std::uint64_t>(call));
                 }
             }
-            reader.switchOn(SoakFaults(20261217));
+            reader.switchOn(SoakFaults(20261217), memory);
+            restarted = true;
+            if (memory == Memory::Lost) {
+                // A fresh memory numbers from 1 again: its "Reader ON" comes next.
+                nextNumber = 1;
+            }
         }
         if (call % 4 == 0) {
             reader.emulator().generate(1);
@@ -329,6 +350,8 @@ TEST_F(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
            << (made < calls_ ? " (stopped by the time cap)" : "") << ", slowest call "
            << std::chrono::duration<double, std::milli>(slowest).count() << " ms (budget "
            << budget_.total().count() << " ms), reader switched off and on at call " << restartAt
+           << (memory == Memory::Lost ? ", coming back with a fresh memory" : ", memory kept")
+           << (restarted ? "" : "; the time cap came first, so the restart's checks are skipped")
            << "\n";
     for (const auto& [name, codes] : results) {
         report << "  " << name << ":";
@@ -350,23 +373,39 @@ TEST_F(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
     }
     report << "  transactions: generated " << end.recorded << " = listed " << listed << " ("
            << listedBeforeRestart << " before the restart, " << listed - listedBeforeRestart
-           << " after) + held unlisted " << heldUnlisted << "; lost to a full memory " << end.lost
-           << "\n";
+           << " after) + held unlisted " << heldUnlisted << " + lost with the reader's memory "
+           << unlistedAtCut << " (the reader counts " << end.forgotten
+           << " forgotten, the last one listed among them if it was not yet acknowledged); lost "
+              "to a full memory "
+           << end.lost << "\n";
     for (const std::string& example : violations.examples) {
         report << "  VIOLATION " << example << "\n";
     }
     std::printf("%s", report.str().c_str());
 
     EXPECT_EQ(violations.total(), 0u);
-    EXPECT_EQ(end.recorded, listed + heldUnlisted);
+    EXPECT_EQ(end.recorded, listed + heldUnlisted + unlistedAtCut);
     EXPECT_EQ(end.lost, 0u);
-    EXPECT_GT(listedBeforeRestart, 0u);
-    EXPECT_GT(listed, listedBeforeRestart);
+    EXPECT_EQ(end.forgotten, memory == Memory::Lost && restarted ? beforeRestart.held : 0u);
+    if (restarted) {
+        EXPECT_GT(listedBeforeRestart, 0u);
+        EXPECT_GT(listed, listedBeforeRestart);
+    }
+    if (restarted && memory == Memory::Lost) {
+        // Every transaction the new reader recorded, its "Reader ON" first, listed or held.
+        EXPECT_EQ(end.recorded - beforeRestart.recorded,
+                  listed - listedBeforeRestart + heldUnlisted);
+    }
     // Every cause was met, so each code above was checked at least once.
     for (const KindInfo& info : kKinds) {
         EXPECT_GT(results[info.name][info.cause], 0u) << info.name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Soak, FaultSoak, testing::Values(Memory::Kept, Memory::Lost),
+                         [](const testing::TestParamInfo<Memory>& info) {
+                             return info.param == Memory::Kept ? "MemoryKept" : "MemoryLost";
+                         });
 
 // The soak's reordering is real: answers held back a random time arrive after later ones, and
 // none is lost on the way.
@@ -428,6 +467,67 @@ TEST(SoakFaults, AReaderSwitchedOffAndOnKeepsItsMemory) {
     EXPECT_EQ(events, (std::vector<std::uint16_t>{event::CarSensorOn, event::NewTagFound,
                                                   event::ReaderOn, 0}));
 }
+
+// A reader that comes back from a power cut with a fresh memory numbers its records from 1
+// again, under a new session. Whatever the library took from the old reader, its next ask hands
+// over the new reader's first record, "Reader ON", and then the rest in order, without a new
+// DllStart; nothing the new reader recorded is taken away unseen.
+struct RestartCase {
+    const char* name;
+    int listedBefore;   // records the library took from the old reader, "Reader ON" first
+    int heldUnlisted;   // records the old reader still held, never listed, at the power cut
+                        // (with listedBefore, at least 1)
+    int recordedAfter;  // events the new reader records after its "Reader ON"
+};
+
+class ReaderRestart : public testing::TestWithParam<RestartCase> {};
+
+TEST_P(ReaderRestart, NextAskHandsOverTheNewReadersFirstRecord) {
+    const RestartCase& c = GetParam();
+    constexpr std::uint16_t kReaderOn = 0x3103;
+    RunningEmulator reader(QuietOptions(kReaderAddress));
+    StartedSession started = StartSession(reader.endpoint(), kServerAddress, {3, 200ms});
+    ASSERT_EQ(started.startCode, 0u);
+    ReaderClient& session = *started.session;
+    // "Reader ON" is there already; the rest are generated.
+    reader.emulator().generate(static_cast<std::size_t>(c.listedBefore + c.heldUnlisted - 1));
+    TransactionRecord record{};
+    for (int number = 1; number <= c.listedBefore; ++number) {
+        ASSERT_EQ(session.askTransaction(1, &record), 0u);
+        ASSERT_EQ(Value(record.number), number);
+    }
+
+    reader.switchOff();
+    reader.switchOn(FaultSettings{}, Memory::Lost);
+    reader.emulator().generate(static_cast<std::size_t>(c.recordedAfter));
+
+    ASSERT_EQ(session.askTransaction(1, &record), 0u);
+    EXPECT_EQ(Value(record.eventCode), kReaderOn);
+    EXPECT_EQ(Value(record.number), 1);
+    for (int number = 2; number <= 1 + c.recordedAfter; ++number) {
+        ASSERT_EQ(session.askTransaction(1, &record), 0u);
+        EXPECT_EQ(Value(record.number), number);
+        EXPECT_NE(Value(record.eventCode), 0);
+    }
+    ASSERT_EQ(session.askTransaction(1, &record), 0u);
+    EXPECT_EQ(Value(record.eventCode), 0) << "nothing more than the new reader recorded";
+    const EmulatorSnapshot after = reader.emulator().snapshot();
+    EXPECT_EQ(after.held, 0u);
+    // The old reader's records that its memory took with it: the last one listed (never
+    // acknowledged) and those not listed at all.
+    const int lastListedHeld = c.listedBefore > 0 ? 1 : 0;
+    EXPECT_EQ(after.forgotten, static_cast<std::uint64_t>(lastListedHeld + c.heldUnlisted));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Soak, ReaderRestart,
+    testing::Values(RestartCase{"ReaderOnListedNothingAfter", 1, 0, 0},
+                    RestartCase{"ReaderOnListedEventsAfter", 1, 0, 3},
+                    RestartCase{"ReaderOnListedOthersHeld", 1, 2, 2},
+                    RestartCase{"SeveralListed", 4, 0, 2},
+                    RestartCase{"MoreListedThanTheNewReaderRecords", 6, 1, 3},
+                    RestartCase{"NothingListed", 0, 3, 1}),
+    [](const testing::TestParamInfo<RestartCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace zelkor::hardening

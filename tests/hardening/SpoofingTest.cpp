@@ -112,7 +112,9 @@ TEST_P(ForgedAnswer, IsNeverTaken) {
     EXPECT_EQ(after.accepted, before.accepted);
     const bool foreignSender =
         spoof.forgery == Forgery::AnotherAddress || spoof.forgery == Forgery::AnotherPort;
-    EXPECT_EQ(after.droppedSender - before.droppedSender, foreignSender ? 1u : 0u);
+    // The library's socket is connected to the reader: another sender's datagram is kept out
+    // by the kernel and never reaches the library's own check.
+    EXPECT_EQ(after.droppedSender - before.droppedSender, 0u);
     EXPECT_EQ(after.skippedNotForUs - before.skippedNotForUs, foreignSender ? 0u : 1u);
 }
 
