@@ -1,0 +1,56 @@
+// One run of a program that lists a reader's transactions through libZelkor.so and ends, as the
+// wizard's audit page does: DllStart, asks, DllStop. Prints "number event" for each transaction
+// listed. Used by run-after-run.sh.
+//   list-transactions READER-IP SERVER-IP MOST
+// Lists at most MOST transactions, or until the reader has none left; the reader's port comes
+// from ZELKOR_READER_PORT. Ends with 0, or 1 when a call fails.
+#include "ZelkorDll.h"
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+uint32_t AddressFromText(const char* text) {
+    in_addr address{};
+    if (inet_pton(AF_INET, text, &address) != 1) {
+        std::fprintf(stderr, "not an address: %s\n", text);
+        std::exit(2);
+    }
+    return ntohl(address.s_addr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: list-transactions READER-IP SERVER-IP MOST\n");
+        return 2;
+    }
+    SetReaderIp(AddressFromText(argv[1]));
+    SetServerIp(AddressFromText(argv[2]));
+    const long most = std::strtol(argv[3], nullptr, 10);
+    if (const uint32_t code = DllStart(1); code != 0) {
+        std::fprintf(stderr, "DllStart: %u\n", code);
+        return 1;
+    }
+    int status = 0;
+    for (long listed = 0; listed < most;) {
+        TransactionRecord record{};
+        const uint32_t code = AskTransaction(1, &record);
+        if (code != 0) {
+            std::fprintf(stderr, "AskTransaction: %u\n", code);
+            status = 1;
+            break;
+        }
+        if (record.eventCode == 0) {
+            break;
+        }
+        std::printf("%u %04X\n", static_cast<unsigned>(record.number),
+                    static_cast<unsigned>(record.eventCode));
+        ++listed;
+    }
+    DllStop();
+    return status;
+}
