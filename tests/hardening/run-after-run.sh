@@ -7,31 +7,15 @@ set -euo pipefail
 emu="$1"
 lister="$2"
 work="$(mktemp -d)"
-emu_pid=""
-cleanup() {
-    if [[ -n "$emu_pid" ]]; then
-        kill "$emu_pid" 2>/dev/null || true
-        wait "$emu_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/emulator.bash"
+trap 'stop_emulator; rm -rf "$work"' EXIT
 
 reader=127.0.0.196
 server=127.0.0.72
 # Generated traffic, so that transactions keep coming while neither run is there.
-"$emu" --ip "$reader" --server "$server" --port 0 --rate 40 --seed 11 \
-    --state-file "$work/state" >"$work/emu.out" 2>&1 &
-emu_pid=$!
-port=""
-for _ in $(seq 1 200); do
-    port="$(sed -n 's/^zelkor-emu ready: reader [0-9.]* port \([0-9]*\),.*/\1/p' "$work/emu.out")"
-    [[ -n "$port" ]] && break
-    kill -0 "$emu_pid" || { cat "$work/emu.out" >&2; exit 1; }
-    sleep 0.05
-done
-[[ -n "$port" ]] || { echo "the emulator did not get ready" >&2; exit 1; }
-export ZELKOR_READER_PORT="$port"
+start_emulator "$emu" "$work" --ip "$reader" --server "$server" --rate 40 --seed 11 \
+    --state-file "$work/state"
+export ZELKOR_READER_PORT="$emu_port"
 
 # The number of transactions the reader holds, from its state report.
 held() {
