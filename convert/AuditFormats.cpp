@@ -1,5 +1,6 @@
 #include "AuditFormats.h"
 
+#include "Calendar.h"
 #include "TextHelpers.h"
 
 #include <cstddef>
@@ -61,15 +62,6 @@ const char* LookUp(const char* const (&texts)[N], std::uint16_t first, std::uint
     return texts[code - first];
 }
 
-bool IsLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(int year, int month) {
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 QString TwoDigitsAtLeast(int value) {
     return IntToStrZ(value, 2);
 }
@@ -87,7 +79,7 @@ bool IsValidAuditDate(std::uint16_t year, std::uint8_t month, std::uint8_t day) 
     if (year < 1 || year > 9999 || month < 1 || month > 12) {
         return false;
     }
-    return day >= 1 && day <= DaysInMonth(year, month);
+    return day >= 1 && day <= zelkor::calendar::DaysInMonth(year, month);
 }
 
 QString AuditDateTimeToStr(std::uint16_t year, std::uint8_t month, std::uint8_t day,

@@ -1,13 +1,11 @@
 #include "CivilTime.h"
 
+#include "Calendar.h"
+
 namespace zelkor {
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
-
-bool IsLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
 
 // Days from 1970-01-01 to the date, by eras of 400 years.
 std::int64_t DaysFromCivil(int year, int month, int day) {
@@ -21,17 +19,9 @@ std::int64_t DaysFromCivil(int year, int month, int day) {
 
 } // namespace
 
-int DaysInMonth(int year, int month) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) {
-        return 0;
-    }
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 bool IsValidCivilTime(const CivilTime& time) {
     return time.year >= 1 && time.year <= 9999 && time.month >= 1 && time.month <= 12 &&
-           time.day >= 1 && time.day <= DaysInMonth(time.year, time.month) && time.hour >= 0 &&
+           time.day >= 1 && time.day <= calendar::DaysInMonth(time.year, time.month) && time.hour >= 0 &&
            time.hour < 24 && time.minute >= 0 && time.minute < 60 && time.second >= 0 &&
            time.second < 60;
 }

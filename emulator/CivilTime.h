@@ -14,8 +14,6 @@ struct CivilTime {
     int second = 0;
 };
 
-int DaysInMonth(int year, int month);
-
 // Whether the fields form a real date and time of day, years 1 to 9999.
 bool IsValidCivilTime(const CivilTime& time);
 

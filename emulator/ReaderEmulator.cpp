@@ -45,7 +45,7 @@ std::string FormatStateReport(const EmulatorSnapshot& s) {
         << "recorded=" << s.recorded << '\n'
         << "handed_over=" << s.handedOver << '\n'
         << "lost=" << s.lost << '\n'
-        << "forgotten=" << s.forgotten << '\n'
+
         << "clears=" << s.clears << '\n'
         << "requests=" << s.requests << '\n'
         << "answers=" << s.answers << '\n'

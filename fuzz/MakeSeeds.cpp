@@ -26,7 +26,7 @@ Bytes RequestPayload(Command command) {
     case Command::SetDumping:
         return EncodeChannelValue({1, 40});
     case Command::AskTransaction:
-        return EncodeTransactionAck({true, 1});
+        return EncodeTransactionAck({true, 1, 0x5EED});
     default:
         return {};
     }
@@ -36,6 +36,7 @@ Bytes AnswerPayload(Command command) {
     TransactionAnswer transaction;
     transaction.entry = {2, 2, 0x3003, 2024, 5, 7, 9, 5, 3, 42};
     transaction.waiting = 3;
+    transaction.session = 0x5EED;
     switch (command) {
     case Command::Hello:
         return EncodeHelloAnswer(0x5EED);
@@ -87,6 +88,13 @@ int main(int argc, char** argv) {
         frame.payload = AnswerPayload(command);
         written = Write(top / "answer" / name, EncodeFrame(frame)) && written;
     }
+    // An acknowledgement of another reader session, which takes nothing away.
+    Frame foreign;
+    foreign.command = static_cast<std::uint8_t>(Command::AskTransaction);
+    foreign.sequence = 0x12FF;
+    foreign.payload = EncodeTransactionAck({true, 1, 0xD1FF});
+    written = Write(top / "request" / "AskTransactionOtherSession.bin", EncodeFrame(foreign)) &&
+              written;
     // The refusals: an argument refused, and a command the reader does not know.
     Frame refusal;
     refusal.kind = FrameKind::Answer;

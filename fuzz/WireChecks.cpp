@@ -115,6 +115,8 @@ std::string CheckAnswerFrame(const std::uint8_t* data, std::size_t size) {
     return {};
 }
 
+constexpr std::uint32_t kReaderSession = 0x5EED;
+
 // A reader as the emulator starts it, with a small memory that already holds a few records,
 // one of them acknowledged, so that asks and acknowledgements have something to work on.
 ReaderState MakeReader() {
@@ -123,11 +125,11 @@ ReaderState MakeReader() {
     start.year = 2024;
     start.month = 5;
     start.day = 7;
-    ReaderState state("fuzzed reader", {0x2A, 0x01}, initial, 4, 0x5EED, start);
+    ReaderState state("fuzzed reader", {0x2A, 0x01}, initial, 4, kReaderSession, start);
     state.record({1, event::CarSensorOn, 0});
     state.record({1, event::NewTagFound, 0x1234});
     // "Reader ON" is the first record; the library has taken it.
-    state.handle(Command::AskTransaction, EncodeTransactionAck({true, 1}));
+    state.handle(Command::AskTransaction, EncodeTransactionAck({true, 1, kReaderSession}));
     return state;
 }
 
@@ -154,6 +156,19 @@ std::string CheckRequestFrame(const std::uint8_t* data, std::size_t size) {
         return "a refusal carries a payload";
     }
     const TransactionMemory& memory = reader.memory();
+    TransactionAck ack;
+    if (command == Command::AskTransaction && answer.status == ReaderStatus::Done) {
+        DecodeTransactionAck(request.payload.data(), request.payload.size(), ack);
+        const std::uint64_t takenBefore = MakeReader().memory().handedOver();
+        if ((!ack.hasAck || ack.session != kReaderSession) && memory.handedOver() != takenBefore) {
+            return "a transaction was taken away for another session's acknowledgement";
+        }
+        TransactionAnswer transaction;
+        if (!DecodeTransactionAnswer(answer.payload.data(), answer.payload.size(), transaction) ||
+            transaction.session != kReaderSession) {
+            return "an answer to AskTransaction does not name the reader's session";
+        }
+    }
     if (memory.held() > memory.capacity()) {
         return "the transaction memory holds more than its capacity";
     }
