@@ -21,9 +21,9 @@ std::int64_t DaysFromCivil(int year, int month, int day) {
 
 bool IsValidCivilTime(const CivilTime& time) {
     return time.year >= 1 && time.year <= 9999 && time.month >= 1 && time.month <= 12 &&
-           time.day >= 1 && time.day <= calendar::DaysInMonth(time.year, time.month) && time.hour >= 0 &&
-           time.hour < 24 && time.minute >= 0 && time.minute < 60 && time.second >= 0 &&
-           time.second < 60;
+           time.day >= 1 && time.day <= calendar::DaysInMonth(time.year, time.month) &&
+           time.hour >= 0 && time.hour < 24 && time.minute >= 0 && time.minute < 60 &&
+           time.second >= 0 && time.second < 60;
 }
 
 std::int64_t SecondsFromCivil(const CivilTime& time) {

@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
     foreign.command = static_cast<std::uint8_t>(Command::AskTransaction);
     foreign.sequence = 0x12FF;
     foreign.payload = EncodeTransactionAck({true, 1, 0xD1FF});
-    written = Write(top / "request" / "AskTransactionOtherSession.bin", EncodeFrame(foreign)) &&
-              written;
+    written =
+        Write(top / "request" / "AskTransactionOtherSession.bin", EncodeFrame(foreign)) && written;
     // The refusals: an argument refused, and a command the reader does not know.
     Frame refusal;
     refusal.kind = FrameKind::Answer;

@@ -177,7 +177,9 @@ ZELKOR_API SetTagMemTime(uint32_t one, uint32_t channel, uint16_t memTime) {
 ZELKOR_API GetDumping(uint32_t one, uint32_t channel, uint16_t* dumping) {
     return Traced(
         "GetDumping",
-        [&](ReaderClient& c) { return c.getChannelWord(Command::GetDumping, one, channel, dumping); },
+        [&](ReaderClient& c) {
+            return c.getChannelWord(Command::GetDumping, one, channel, dumping);
+        },
         [&] { return Number(one) + ", " + Number(channel) + ", " + Pointer(dumping, "word"); },
         [&] { return Number(*dumping); });
 }
@@ -185,7 +187,9 @@ ZELKOR_API GetDumping(uint32_t one, uint32_t channel, uint16_t* dumping) {
 ZELKOR_API SetDumping(uint32_t one, uint32_t channel, uint16_t dumping) {
     return Traced(
         "SetDumping",
-        [&](ReaderClient& c) { return c.setChannelWord(Command::SetDumping, one, channel, dumping); },
+        [&](ReaderClient& c) {
+            return c.setChannelWord(Command::SetDumping, one, channel, dumping);
+        },
         [&] { return Number(one) + ", " + Number(channel) + ", " + Number(dumping); });
 }
 
@@ -202,8 +206,8 @@ ZELKOR_API AskTransaction(uint32_t one, TransactionRecord* record) {
                           "number %u, channel %u, event 0x%04X, %04u-%02u-%02u %02u:%02u:%02u, "
                           "tag 0x%08X",
                           record->number, record->channel, record->eventCode, record->year,
-                          record->month, record->day, record->hour, record->minute,
-                          record->second, record->tag);
+                          record->month, record->day, record->hour, record->minute, record->second,
+                          record->tag);
             return std::string(text);
         });
 }

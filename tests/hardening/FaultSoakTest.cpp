@@ -180,13 +180,15 @@ TEST_P(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
             break;
         }
         if (call == restartAt) {
+            // A few the library has not asked for yet, so that the power cut finds some.
+            reader.emulator().generate(5);
             listedBeforeRestart = listed;
             beforeRestart = reader.emulator().snapshot();
             if (memory == Memory::Lost) {
                 const ReaderState kept = reader.emulator().state();
                 const TransactionEntry* oldest = kept.memory().oldest();
-                unlistedAtCut =
-                    beforeRestart.held - (oldest != nullptr && lastListed == oldest->number ? 1 : 0);
+                unlistedAtCut = beforeRestart.held -
+                                (oldest != nullptr && lastListed == oldest->number ? 1 : 0);
             }
             reader.switchOff();
             // While it is off, nothing answers: a timeout and nothing else, the record untouched.
@@ -474,10 +476,10 @@ TEST(SoakFaults, AReaderSwitchedOffAndOnKeepsItsMemory) {
 // DllStart; nothing the new reader recorded is taken away unseen.
 struct RestartCase {
     const char* name;
-    int listedBefore;   // records the library took from the old reader, "Reader ON" first
-    int heldUnlisted;   // records the old reader still held, never listed, at the power cut
-                        // (with listedBefore, at least 1)
-    int recordedAfter;  // events the new reader records after its "Reader ON"
+    int listedBefore;  // records the library took from the old reader, "Reader ON" first
+    int heldUnlisted;  // records the old reader still held, never listed, at the power cut
+                       // (with listedBefore, at least 1)
+    int recordedAfter; // events the new reader records after its "Reader ON"
 };
 
 class ReaderRestart : public testing::TestWithParam<RestartCase> {};
@@ -519,15 +521,16 @@ TEST_P(ReaderRestart, NextAskHandsOverTheNewReadersFirstRecord) {
     EXPECT_EQ(after.forgotten, static_cast<std::uint64_t>(lastListedHeld + c.heldUnlisted));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Soak, ReaderRestart,
-    testing::Values(RestartCase{"ReaderOnListedNothingAfter", 1, 0, 0},
-                    RestartCase{"ReaderOnListedEventsAfter", 1, 0, 3},
-                    RestartCase{"ReaderOnListedOthersHeld", 1, 2, 2},
-                    RestartCase{"SeveralListed", 4, 0, 2},
-                    RestartCase{"MoreListedThanTheNewReaderRecords", 6, 1, 3},
-                    RestartCase{"NothingListed", 0, 3, 1}),
-    [](const testing::TestParamInfo<RestartCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Soak, ReaderRestart,
+                         testing::Values(RestartCase{"ReaderOnListedNothingAfter", 1, 0, 0},
+                                         RestartCase{"ReaderOnListedEventsAfter", 1, 0, 3},
+                                         RestartCase{"ReaderOnListedOthersHeld", 1, 2, 2},
+                                         RestartCase{"SeveralListed", 4, 0, 2},
+                                         RestartCase{"MoreListedThanTheNewReaderRecords", 6, 1, 3},
+                                         RestartCase{"NothingListed", 0, 3, 1}),
+                         [](const testing::TestParamInfo<RestartCase>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace
 } // namespace zelkor::hardening

@@ -21,8 +21,8 @@ class StrangerFlood {
 public:
     StrangerFlood(const Endpoint& target, int senders) {
         for (int i = 0; i < senders; ++i) {
-            strangers_.push_back(std::make_unique<ScriptedPeer>(Loopback(
-                static_cast<std::uint8_t>(90 + i))));
+            strangers_.push_back(
+                std::make_unique<ScriptedPeer>(Loopback(static_cast<std::uint8_t>(90 + i))));
         }
         for (auto& stranger : strangers_) {
             threads_.emplace_back([this, target, peer = stranger.get()] { flood(*peer, target); });

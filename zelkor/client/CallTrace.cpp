@@ -58,7 +58,8 @@ std::unique_ptr<CallTrace> CallTrace::FromSetting(const char* setting, std::FILE
     std::FILE* file = std::fopen(setting, "ae");
     if (file == nullptr) {
         const int error = errno;
-        std::fprintf(errors, "libZelkor: cannot open the trace file %s (%s); calls are not traced\n",
+        std::fprintf(errors,
+                     "libZelkor: cannot open the trace file %s (%s); calls are not traced\n",
                      setting, std::strerror(error));
         std::fflush(errors);
         return nullptr;
@@ -83,14 +84,15 @@ void CallTrace::call(const char* function, const std::string& arguments, std::ui
                      const std::string& filled, std::uint64_t tries,
                      std::chrono::nanoseconds took) {
     char tail[96];
-    std::snprintf(tail, sizeof tail, ", tries %llu, %.3f ms", static_cast<unsigned long long>(tries),
+    std::snprintf(tail, sizeof tail, ", tries %llu, %.3f ms",
+                  static_cast<unsigned long long>(tries),
                   std::chrono::duration<double, std::milli>(took).count());
     // DllStarted answers a question rather than giving a code.
     const char* meaning = std::strcmp(function, "DllStarted") == 0
                               ? (code != 0 ? "running" : "not running")
                               : ResultText(code);
-    std::string text = std::string(function) + "(" + arguments + ") -> " + std::to_string(code) +
-                       " " + meaning;
+    std::string text =
+        std::string(function) + "(" + arguments + ") -> " + std::to_string(code) + " " + meaning;
     if (!filled.empty()) {
         text += " [" + filled + "]";
     }

@@ -93,10 +93,10 @@ std::uint32_t ReaderClient::getVersion(std::uint32_t one, VersionBuffer* buffer)
         return refused;
     }
     std::string text;
-    const std::uint32_t code = link_.exchange(
-        Command::GetVersionStr, {}, [&text](const std::uint8_t* data, std::size_t size) {
-            return DecodeVersionText(data, size, text);
-        });
+    const std::uint32_t code = link_.exchange(Command::GetVersionStr, {},
+                                              [&text](const std::uint8_t* data, std::size_t size) {
+                                                  return DecodeVersionText(data, size, text);
+                                              });
     if (code == ZELKOR_OK) {
         // The text fits with its zero byte; the rest of the buffer is cleared as well.
         std::memset(buffer->bytes, 0, sizeof buffer->bytes);
@@ -137,10 +137,10 @@ std::uint32_t ReaderClient::getChannelsStat(std::uint32_t one, std::uint16_t* ac
         return refused;
     }
     ChannelsStat stat;
-    const std::uint32_t code = link_.exchange(
-        Command::GetRfChannelsStat, {}, [&stat](const std::uint8_t* data, std::size_t size) {
-            return DecodeChannelsStat(data, size, stat);
-        });
+    const std::uint32_t code = link_.exchange(Command::GetRfChannelsStat, {},
+                                              [&stat](const std::uint8_t* data, std::size_t size) {
+                                                  return DecodeChannelsStat(data, size, stat);
+                                              });
     if (code == ZELKOR_OK) {
         *active1 = stat.words[0];
         *active2 = stat.words[1];

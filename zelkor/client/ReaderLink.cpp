@@ -64,13 +64,14 @@ std::uint32_t ReaderLink::exchange(Command command, const Bytes& request,
 }
 
 std::uint32_t ReaderLink::exchange(Command command, const Bytes& request, Bytes& answer) {
-    return exchange(command, request, [command, &answer](const std::uint8_t* data, std::size_t size) {
-        if (!AnswerFits(command, data, size)) {
-            return false;
-        }
-        answer.assign(data, data + size);
-        return true;
-    });
+    return exchange(command, request,
+                    [command, &answer](const std::uint8_t* data, std::size_t size) {
+                        if (!AnswerFits(command, data, size)) {
+                            return false;
+                        }
+                        answer.assign(data, data + size);
+                        return true;
+                    });
 }
 
 void ReaderLink::dropped(const char* what, const char* reason) {
