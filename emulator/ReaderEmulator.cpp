@@ -45,7 +45,6 @@ std::string FormatStateReport(const EmulatorSnapshot& s) {
         << "recorded=" << s.recorded << '\n'
         << "handed_over=" << s.handedOver << '\n'
         << "lost=" << s.lost << '\n'
-
         << "clears=" << s.clears << '\n'
         << "requests=" << s.requests << '\n'
         << "answers=" << s.answers << '\n'

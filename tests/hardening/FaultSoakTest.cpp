@@ -147,8 +147,8 @@ TEST_P(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
     RunningEmulator reader(options);
     StartedSession started = StartSession(reader.endpoint(), kServerAddress, budget_);
     ASSERT_EQ(started.startCode, 0u);
-    ReaderClient& session = *started.session;
-    ASSERT_EQ(started.session->trace(), nullptr) << "the soak is not traced";
+    ReaderClient& client = *started.session;
+    ASSERT_EQ(client.trace(), nullptr) << "the soak is not traced";
 
     std::vector<int> weights;
     for (const KindInfo& info : kKinds) {
@@ -195,10 +195,10 @@ TEST_P(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
             for (int off = 0; off < 3; ++off) {
                 TransactionRecord record{};
                 record.number = 0xBEEF;
-                const LinkCounters before = session.counters();
-                const std::uint32_t code = session.askTransaction(1, &record);
+                const LinkCounters before = client.counters();
+                const std::uint32_t code = client.askTransaction(1, &record);
                 if (code != ZELKOR_EXCHANGE_TIMEOUT || record.number != 0xBEEF ||
-                    session.counters().accepted != before.accepted) {
+                    client.counters().accepted != before.accepted) {
                     violations.add("a call to a switched-off reader did not time out cleanly",
                                    static_cast<std::uint64_t>(call));
                 }
@@ -214,7 +214,7 @@ TEST_P(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
             reader.emulator().generate(1);
         }
         const KindInfo& info = kKinds[pick(random)];
-        const LinkCounters before = session.counters();
+        const LinkCounters before = client.counters();
         std::uint32_t code = 0;
         std::uint16_t word = 0;
         std::uint16_t words[4] = {};
@@ -225,46 +225,46 @@ TEST_P(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
         const auto start = Clock::now();
         switch (info.kind) {
         case Kind::Ask:
-            code = session.askTransaction(1, &record);
+            code = client.askTransaction(1, &record);
             break;
         case Kind::GetMemTime:
-            code = session.getChannelWord(Command::GetTagMemTime, 1, 1, &word);
+            code = client.getChannelWord(Command::GetTagMemTime, 1, 1, &word);
             break;
         case Kind::SetMemTime:
             value = static_cast<std::uint16_t>(1 + call % 6000);
-            code = session.setChannelWord(Command::SetTagMemTime, 1, 1, value);
+            code = client.setChannelWord(Command::SetTagMemTime, 1, 1, value);
             break;
         case Kind::GetVersion:
-            code = session.getVersion(1, &version);
+            code = client.getVersion(1, &version);
             break;
         case Kind::GetStat:
-            code = session.getChannelsStat(1, &words[0], &words[1], &words[2], &words[3]);
+            code = client.getChannelsStat(1, &words[0], &words[1], &words[2], &words[3]);
             break;
         case Kind::SetActivity:
             value = static_cast<std::uint16_t>(call % 2);
-            code = session.setChannelWord(Command::SetChannelActivity, 1, 2, value);
+            code = client.setChannelWord(Command::SetChannelActivity, 1, 2, value);
             break;
         case Kind::SetClock:
-            code = session.setDateTime(1, 0x02090503, 0x07E80507);
+            code = client.setDateTime(1, 0x02090503, 0x07E80507);
             break;
         case Kind::RefusedChannel:
-            code = session.getChannelWord(Command::GetTagMemTime, 1, 3, &word);
+            code = client.getChannelWord(Command::GetTagMemTime, 1, 3, &word);
             break;
         case Kind::RefusedValue:
-            code = session.setChannelWord(Command::SetTagMemTime, 1, 1, 60001);
+            code = client.setChannelWord(Command::SetTagMemTime, 1, 1, 60001);
             break;
         case Kind::UnknownToReader:
-            code = session.readSerial(1, &serial);
+            code = client.readSerial(1, &serial);
             break;
         case Kind::MisfitAnswer:
-            code = session.getChannelWord(Command::GetDumping, 1, 1, &word);
+            code = client.getChannelWord(Command::GetDumping, 1, 1, &word);
             break;
         }
         const Clock::duration elapsed = Clock::now() - start;
         ++made;
         slowest = std::max(slowest, elapsed);
         ++results[info.name][code];
-        const LinkCounters& after = session.counters();
+        const LinkCounters& after = client.counters();
         const std::uint64_t taken = after.accepted - before.accepted;
         const std::uint64_t damaged = after.droppedChecksum - before.droppedChecksum;
         const auto at = static_cast<std::uint64_t>(call);
@@ -362,7 +362,7 @@ TEST_P(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
         }
         report << "\n";
     }
-    const LinkCounters& link = session.counters();
+    const LinkCounters& link = client.counters();
     report << "  library: sent " << link.sent << ", accepted " << link.accepted << ", damaged "
            << link.droppedChecksum << ", late or repeated " << link.skippedNotForUs << ", drained "
            << link.drainedStale << ", bad frames " << link.droppedBadFrame << ", foreign "
@@ -446,10 +446,10 @@ TEST(SoakFaults, AReaderSwitchedOffAndOnKeepsItsMemory) {
     const CallBudget budget{3, 100ms};
     StartedSession started = StartSession(reader.endpoint(), kServerAddress, budget);
     ASSERT_EQ(started.startCode, 0u);
-    ReaderClient& session = *started.session;
+    ReaderClient& client = *started.session;
     reader.emulator().generate(2);
     TransactionRecord record{};
-    ASSERT_EQ(session.askTransaction(1, &record), 0u);
+    ASSERT_EQ(client.askTransaction(1, &record), 0u);
     EXPECT_EQ(Value(record.eventCode), event::ReaderOn);
     const EmulatorSnapshot before = reader.emulator().snapshot();
 
@@ -460,10 +460,10 @@ TEST(SoakFaults, AReaderSwitchedOffAndOnKeepsItsMemory) {
     EXPECT_EQ(after.recorded, before.recorded + 1);
 
     // A new start greets the same reader, so what was listed is not listed again.
-    ASSERT_EQ(session.start(1, LinkSettings{reader.endpoint().port, budget}), 0u);
+    ASSERT_EQ(client.start(1, LinkSettings{reader.endpoint().port, budget}), 0u);
     std::vector<std::uint16_t> events;
     for (int ask = 0; ask < 4; ++ask) {
-        ASSERT_EQ(session.askTransaction(1, &record), 0u);
+        ASSERT_EQ(client.askTransaction(1, &record), 0u);
         events.push_back(Value(record.eventCode));
     }
     EXPECT_EQ(events, (std::vector<std::uint16_t>{event::CarSensorOn, event::NewTagFound,
@@ -490,12 +490,12 @@ TEST_P(ReaderRestart, NextAskHandsOverTheNewReadersFirstRecord) {
     RunningEmulator reader(QuietOptions(kReaderAddress));
     StartedSession started = StartSession(reader.endpoint(), kServerAddress, {3, 200ms});
     ASSERT_EQ(started.startCode, 0u);
-    ReaderClient& session = *started.session;
+    ReaderClient& client = *started.session;
     // "Reader ON" is there already; the rest are generated.
     reader.emulator().generate(static_cast<std::size_t>(c.listedBefore + c.heldUnlisted - 1));
     TransactionRecord record{};
     for (int number = 1; number <= c.listedBefore; ++number) {
-        ASSERT_EQ(session.askTransaction(1, &record), 0u);
+        ASSERT_EQ(client.askTransaction(1, &record), 0u);
         ASSERT_EQ(Value(record.number), number);
     }
 
@@ -503,15 +503,15 @@ TEST_P(ReaderRestart, NextAskHandsOverTheNewReadersFirstRecord) {
     reader.switchOn(FaultSettings{}, Memory::Lost);
     reader.emulator().generate(static_cast<std::size_t>(c.recordedAfter));
 
-    ASSERT_EQ(session.askTransaction(1, &record), 0u);
+    ASSERT_EQ(client.askTransaction(1, &record), 0u);
     EXPECT_EQ(Value(record.eventCode), kReaderOn);
     EXPECT_EQ(Value(record.number), 1);
     for (int number = 2; number <= 1 + c.recordedAfter; ++number) {
-        ASSERT_EQ(session.askTransaction(1, &record), 0u);
+        ASSERT_EQ(client.askTransaction(1, &record), 0u);
         EXPECT_EQ(Value(record.number), number);
         EXPECT_NE(Value(record.eventCode), 0);
     }
-    ASSERT_EQ(session.askTransaction(1, &record), 0u);
+    ASSERT_EQ(client.askTransaction(1, &record), 0u);
     EXPECT_EQ(Value(record.eventCode), 0) << "nothing more than the new reader recorded";
     const EmulatorSnapshot after = reader.emulator().snapshot();
     EXPECT_EQ(after.held, 0u);
