@@ -481,6 +481,7 @@ TEST_P(InterruptedWait, ASignalDoesNotEndTheWaitEarly) {
     const pthread_t caller = callerHandle.get_future().get();
 
     std::atomic<bool> done{false};
+    std::atomic<bool> waiting{false}; // the request is out: the call is at its wait
     std::thread interrupter([&] {
         for (int sent = 0; !done && (c.unceasing || sent < c.signals); ++sent) {
             if (c.unceasing) {
@@ -489,7 +490,7 @@ TEST_P(InterruptedWait, ASignalDoesNotEndTheWaitEarly) {
                 continue;
             }
             const int seen = g_signalsSeen.load();
-            if (!test::WaitUntil([&] { return done || Asleep(callerId); }) || done) {
+            if (!test::WaitUntil([&] { return done || (waiting && Asleep(callerId)); }) || done) {
                 return;
             }
             pthread_kill(caller, SIGUSR2);
@@ -499,6 +500,7 @@ TEST_P(InterruptedWait, ASignalDoesNotEndTheWaitEarly) {
     go.set_value();
     Endpoint from;
     const std::optional<Frame> request = reader.awaitRequest(10s, from);
+    waiting = true;
     const bool signalled = test::WaitUntil([&] { return g_signalsSeen.load() >= c.signals; });
     const bool ended = call.wait_for(0s) == std::future_status::ready;
     if (request) {
