@@ -140,14 +140,15 @@ TEST_P(MalformedAnswerTest, EndsTheCallWithinItsBudgetWithTheCodeOfItsCause) {
     // Short where the call is to wait out its budget, long where an answer is to be taken, so
     // that a busy machine cannot make the call miss it.
     const bool waitedOut = !realFollows && malformed.codeAlone == kTimeout;
-    const CallBudget budget{2, waitedOut ? 150ms : 1000ms};
+    const CallBudget budget{2, waitedOut ? 300ms : 1000ms};
     ScriptedPeer reader(kReaderAddress);
     StartedSession started = StartAgainst(reader, budget);
     ASSERT_EQ(started.startCode, 0u);
 
     std::thread script([&] {
         Endpoint library;
-        const std::optional<Frame> request = reader.awaitRequest(5s, library);
+        const std::optional<Frame> request =
+            reader.awaitNewRequest(Command::AskTransaction, 5s, library);
         if (!request) {
             return;
         }
@@ -370,6 +371,8 @@ TEST_P(FloodTest, CallsEndWithinTheirBudgetWithTheRightCode) {
     const Endpoint target =
         flood.target == FloodTarget::Library ? session.localEndpoint() : reader.endpoint();
     Flood flooding(target, 3);
+    ASSERT_TRUE(test::WaitUntil([&] { return flooding.sent() >= 1000; }))
+        << "the flood did not start";
     std::uint16_t expectedNumber = 1;
     int crowdedOut = 0;
     for (int call = 0; call < 8; ++call) {

@@ -21,7 +21,8 @@ StartedSession StartSession(const Endpoint& reader, std::uint32_t server,
 StartedSession StartAgainst(ScriptedPeer& reader, const CallBudget& budget) {
     std::thread greeter([&reader] {
         Endpoint from;
-        if (const std::optional<Frame> hello = reader.awaitRequest(std::chrono::seconds(5), from)) {
+        if (const std::optional<Frame> hello =
+                reader.awaitNewRequest(Command::Hello, std::chrono::seconds(5), from)) {
             reader.send(from, AnswerBytes(*hello, EncodeHelloAnswer(0x5EED)));
         }
     });

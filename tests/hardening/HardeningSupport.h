@@ -39,7 +39,8 @@ StartedSession StartSession(const Endpoint& reader, std::uint32_t server, const 
 StartedSession StartAgainst(ScriptedPeer& reader, const CallBudget& budget);
 
 // How long a call may take beyond its budget before it counts as overrunning: the machine may be
-// busy (sanitizers, parallel tests), but a call that keeps its deadline ends well within this.
-constexpr std::chrono::milliseconds kOverrunAllowance{250};
+// busy (sanitizers, parallel tests, other builds; threads held back for hundreds of milliseconds
+// were seen), but a call that keeps its deadline ends well within this.
+constexpr std::chrono::milliseconds kOverrunAllowance{500};
 
 } // namespace zelkor::hardening

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 // A forgery alone ends the call only when its budget is spent, so that budget is short; where the
 // true answer follows, the budget is long so that a busy machine cannot make the call miss it.
-const CallBudget kBudgetAlone{2, 500ms};
+const CallBudget kBudgetAlone{2, 750ms};
 const CallBudget kBudgetThenReal{2, 2000ms};
 
 enum class Forgery {
@@ -52,14 +52,16 @@ TEST_P(ForgedAnswer, IsNeverTaken) {
     std::vector<std::uint8_t> firstAnswer;
     std::thread script([&] {
         Endpoint library;
-        const std::optional<Frame> first = reader.awaitRequest(5s, library);
+        const std::optional<Frame> first =
+            reader.awaitNewRequest(Command::AskTransaction, 5s, library);
         if (!first) {
             return;
         }
         firstAnswer = AnswerBytes(*first, TransactionPayload(5, 0x5555));
         reader.send(library, firstAnswer);
 
-        const std::optional<Frame> second = reader.awaitRequest(5s, library);
+        const std::optional<Frame> second =
+            reader.awaitNewRequest(Command::AskTransaction, 5s, library);
         if (!second) {
             return;
         }
@@ -153,7 +155,8 @@ TEST(RepeatedTransaction, IsListedOnceAndAcknowledgedAgain) {
     std::thread script([&] {
         for (const std::vector<std::uint8_t>& payload : answers) {
             Endpoint library;
-            const std::optional<Frame> ask = reader.awaitRequest(10s, library);
+            const std::optional<Frame> ask =
+                reader.awaitNewRequest(Command::AskTransaction, 10s, library);
             if (!ask) {
                 return;
             }

@@ -23,10 +23,30 @@ std::optional<Frame> ScriptedPeer::awaitRequest(std::chrono::milliseconds timeou
         if (DecodeFrame(datagram.bytes.data(), datagram.bytes.size(), frame) == Verdict::Ok &&
             frame.kind == FrameKind::Request) {
             from = datagram.from;
+            last_ = frame;
             return frame;
         }
     }
     return std::nullopt;
+}
+
+std::optional<Frame>
+ScriptedPeer::awaitNewRequest(Command command, std::chrono::milliseconds timeout, Endpoint& from) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const std::optional<Frame> before = last_;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        std::optional<Frame> frame = awaitRequest(left, from);
+        if (!frame) {
+            return std::nullopt;
+        }
+        const bool repeat =
+            before && frame->command == before->command && frame->sequence == before->sequence;
+        if (frame->command == static_cast<std::uint8_t>(command) && !repeat) {
+            return frame;
+        }
+    }
 }
 
 void ScriptedPeer::send(const Endpoint& to, const std::vector<std::uint8_t>& bytes) {

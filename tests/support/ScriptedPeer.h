@@ -22,12 +22,18 @@ public:
     // The next sound request, waiting at most `timeout` and passing over anything else; where it
     // came from in `from`.
     std::optional<Frame> awaitRequest(std::chrono::milliseconds timeout, Endpoint& from);
+    // The same, for a request of `command` that is not a repeat of the request returned before.
+    // A repeat sent while the answer to an earlier try was on its way (the machine is busy) must
+    // not pass for the next call's request.
+    std::optional<Frame> awaitNewRequest(Command command, std::chrono::milliseconds timeout,
+                                         Endpoint& from);
     // Sends or throws: a loopback send that fails means the test cannot go on.
     void send(const Endpoint& to, const std::vector<std::uint8_t>& bytes);
     UdpSocket& socket() { return socket_; }
 
 private:
     UdpSocket socket_;
+    std::optional<Frame> last_; // the request returned last
 };
 
 // The answer frame's bytes to a request, as a reader would send them.

@@ -332,7 +332,7 @@ TEST_F(LibraryTest, GreetingGoesToPort40110UnlessToldOtherwise) {
     std::thread greeter([&] {
         Endpoint from;
         if (const std::optional<Frame> hello =
-                reader->awaitRequest(std::chrono::seconds(10), from)) {
+                reader->awaitNewRequest(Command::Hello, std::chrono::seconds(10), from)) {
             reader->send(from, AnswerBytes(*hello, EncodeHelloAnswer(7)));
         }
     });

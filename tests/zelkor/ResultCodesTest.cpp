@@ -80,7 +80,7 @@ const CodeCase kCodes[] = {
 // Tries that end in an answer are long, so that a busy machine cannot turn them into timeouts;
 // where no answer is to come they are shorter, to keep the test quick.
 constexpr int kAnsweredTryMs = 1000;
-constexpr int kSilentTryMs = 250;
+constexpr int kSilentTryMs = 400;
 
 class ResultCode : public LibraryTest, public ::testing::WithParamInterface<CodeCase> {};
 
