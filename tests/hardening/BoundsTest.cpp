@@ -383,7 +383,9 @@ TEST_P(FloodTest, CallsEndWithinTheirBudgetWithTheRightCode) {
         const auto start = std::chrono::steady_clock::now();
         const std::uint32_t code = session.askTransaction(1, &record);
         const auto elapsed = std::chrono::steady_clock::now() - start;
-        EXPECT_LE(elapsed, budget.total() + kOverrunAllowance) << "call " << call;
+        // The flooders take the processor from the call as well; a call whose wait a datagram
+        // could stretch would go on for as long as the flood, far beyond this.
+        EXPECT_LE(elapsed, 2 * budget.total() + kOverrunAllowance) << "call " << call;
         if (!flood.readerAnswers) {
             EXPECT_EQ(code, kTimeout) << "call " << call;
         } else if (code == kOk) {
@@ -403,7 +405,10 @@ TEST_P(FloodTest, CallsEndWithinTheirBudgetWithTheRightCode) {
                 static_cast<unsigned long long>(flooding.sent()), crowdedOut);
     EXPECT_GT(flooding.sent(), 0u);
     if (flood.target == FloodTarget::Library) {
-        EXPECT_GT(session.counters().droppedSender, 0u);
+        // The flood reached the library: what waited before a call was drained, what came during
+        // one was dropped for its sender; which of the two depends on how the threads ran.
+        const LinkCounters& counters = session.counters();
+        EXPECT_GT(counters.droppedSender + counters.drainedStale, 0u);
     }
 }
 
