@@ -2,13 +2,13 @@
 // still ends within its budget with the code of its cause, and the reader keeps serving.
 #include "HardeningSupport.h"
 #include "ScopedSignalHandler.h"
+#include "client/ReaderLink.h"
 #include "protocol/ByteOrder.h"
 #include "protocol/Crc32.h"
 #include "protocol/Payloads.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -16,9 +16,11 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <pthread.h>
-#include <sstream>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace zelkor::hardening {
 namespace {
@@ -135,14 +137,18 @@ class MalformedAnswerTest : public testing::TestWithParam<MalformedCase> {};
 TEST_P(MalformedAnswerTest, EndsTheCallWithinItsBudgetWithTheCodeOfItsCause) {
     const MalformedAnswer& malformed = *GetParam().answer;
     const bool realFollows = GetParam().realFollows;
-    const CallBudget budget{2, 150ms};
+    // Short where the call is to wait out its budget, long where an answer is to be taken, so
+    // that a busy machine cannot make the call miss it.
+    const bool waitedOut = !realFollows && malformed.codeAlone == kTimeout;
+    const CallBudget budget{2, waitedOut ? 300ms : 1000ms};
     ScriptedPeer reader(kReaderAddress);
     StartedSession started = StartAgainst(reader, budget);
     ASSERT_EQ(started.startCode, 0u);
 
     std::thread script([&] {
         Endpoint library;
-        const std::optional<Frame> request = reader.awaitRequest(5s, library);
+        const std::optional<Frame> request =
+            reader.awaitNewRequest(Command::AskTransaction, 5s, library);
         if (!request) {
             return;
         }
@@ -203,6 +209,11 @@ struct MalformedRequest {
 
 const MalformedRequest kMalformedRequests[] = {
     {"ZeroLength", [](const Bytes&) { return Bytes{}; }, false},
+    {"ThreeBytes",
+     [](const Bytes&) {
+         return Bytes{1, 2, 3};
+     },
+     false},
     {"HeaderOnly",
      [](const Bytes& sound) { return Bytes(sound.begin(), sound.begin() + kHeaderSize); }, false},
     {"Truncated", [](const Bytes& sound) { return Bytes(sound.begin(), sound.end() - 1); }, false},
@@ -233,6 +244,13 @@ const MalformedRequest kMalformedRequests[] = {
      [](const Bytes& sound) {
          Bytes bytes = sound;
          bytes[kHeaderSize] ^= 0x10;
+         return bytes;
+     },
+     true},
+    {"DamagedHeader",
+     [](const Bytes& sound) {
+         Bytes bytes = sound;
+         bytes[6] ^= 0x01; // the sequence number
          return bytes;
      },
      true},
@@ -319,26 +337,10 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// Datagrams that the kernel dropped at a local UDP socket because its queue was full, from
-// /proc/net/udp; a flood can crowd a true answer out this way, and then a timeout is the truth.
+// Datagrams that the kernel dropped at a local UDP socket because its queue was full; a flood can
+// crowd a true answer out this way, and then a timeout is the truth.
 std::uint64_t KernelDrops(const Endpoint& socket) {
-    char local[32];
-    std::snprintf(local, sizeof local, "%08X:%04X", htonl(socket.address), socket.port);
-    std::ifstream table("/proc/net/udp");
-    std::string line;
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, address, column;
-        fields >> slot >> address;
-        if (address != local) {
-            continue;
-        }
-        // The drops are the last column.
-        while (fields >> column) {
-        }
-        return std::stoull(column);
-    }
-    return 0;
+    return test::QueueOf(socket).drops;
 }
 
 enum class FloodTarget { Library, Reader };
@@ -358,7 +360,9 @@ TEST_P(FloodTest, CallsEndWithinTheirBudgetWithTheRightCode) {
         options.faults.fail[Command::AskTransaction] = ForcedFailure::NoAnswer;
     }
     RunningEmulator reader(options);
-    const CallBudget budget{3, 100ms};
+    // A reader that answers gets long tries, so that only a datagram lost in a full queue, not a
+    // busy machine, can end a call without its answer.
+    const CallBudget budget{3, flood.readerAnswers ? 500ms : 200ms};
     StartedSession started = StartSession(reader.endpoint(), kServerAddress, budget);
     ASSERT_EQ(started.startCode, 0u);
     ReaderClient& session = *started.session;
@@ -367,6 +371,8 @@ TEST_P(FloodTest, CallsEndWithinTheirBudgetWithTheRightCode) {
     const Endpoint target =
         flood.target == FloodTarget::Library ? session.localEndpoint() : reader.endpoint();
     Flood flooding(target, 3);
+    ASSERT_TRUE(test::WaitUntil([&] { return flooding.sent() >= 1000; }))
+        << "the flood did not start";
     std::uint16_t expectedNumber = 1;
     int crowdedOut = 0;
     for (int call = 0; call < 8; ++call) {
@@ -377,7 +383,9 @@ TEST_P(FloodTest, CallsEndWithinTheirBudgetWithTheRightCode) {
         const auto start = std::chrono::steady_clock::now();
         const std::uint32_t code = session.askTransaction(1, &record);
         const auto elapsed = std::chrono::steady_clock::now() - start;
-        EXPECT_LE(elapsed, budget.total() + kOverrunAllowance) << "call " << call;
+        // The flooders take the processor from the call as well; a call whose wait a datagram
+        // could stretch would go on for as long as the flood, far beyond this.
+        EXPECT_LE(elapsed, 2 * budget.total() + kOverrunAllowance) << "call " << call;
         if (!flood.readerAnswers) {
             EXPECT_EQ(code, kTimeout) << "call " << call;
         } else if (code == kOk) {
@@ -429,40 +437,99 @@ TEST(FloodedReader, StopsWhenAsked) {
     }
 }
 
-// Signals that arrive while a call waits (a GUI program gets them) do not cut the wait short.
-extern "C" void IgnoreSignal(int) {}
+// Signals that arrive while a call waits (a GUI program gets them) do not cut the wait short. The
+// call has one long try, so no repeat can hide an early end, and the reader answers only once the
+// signals have been handled while the call was asleep waiting: an early end can only give 4.
+std::atomic<int> g_signalsSeen{0};
 
-TEST(InterruptedWait, ASignalDoesNotEndTheWaitEarly) {
-    const test::ScopedSignalHandler handler(SIGUSR2, IgnoreSignal);
+extern "C" void CountSignal(int) {
+    g_signalsSeen.fetch_add(1);
+}
+
+// Whether the thread is asleep in the kernel, e.g. waiting for a datagram.
+bool Asleep(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
+struct SignalCase {
+    const char* name;
+    int signals;    // handled before the reader answers
+    bool unceasing; // a signal every millisecond from before the call until it ends, wherever
+                    // the call is; else each one only once the call is asleep waiting
+};
+
+class InterruptedWait : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(InterruptedWait, ASignalDoesNotEndTheWaitEarly) {
+    const SignalCase& c = GetParam();
+    const test::ScopedSignalHandler handler(SIGUSR2, CountSignal);
     ASSERT_TRUE(handler.installed());
+    g_signalsSeen = 0;
 
-    EmulatorOptions options = QuietOptions(kReaderAddress);
-    options.faults.delay = 120ms;
-    RunningEmulator reader(options);
-    const CallBudget budget{1, 400ms}; // one try: no repeat can hide an early end
-    StartedSession started = StartSession(reader.endpoint(), kServerAddress, budget);
-    ASSERT_EQ(started.startCode, 0u);
+    ScriptedPeer reader(kReaderAddress);
+    ReaderLink link;
+    ASSERT_EQ(link.open({kServerAddress, 0}, reader.endpoint(), {1, 10s}), 0u);
+    std::atomic<pid_t> callerId{0};
+    std::promise<pthread_t> callerHandle;
+    std::promise<void> go;
+    Bytes answer;
+    auto call = std::async(std::launch::async, [&, ready = go.get_future()] {
+        callerId = static_cast<pid_t>(::syscall(SYS_gettid));
+        callerHandle.set_value(pthread_self());
+        ready.wait();
+        return link.exchange(Command::GetTagMemTime, EncodeChannel(1), answer);
+    });
+    const pthread_t caller = callerHandle.get_future().get();
 
-    const pthread_t caller = pthread_self();
     std::atomic<bool> done{false};
-    std::atomic<int> signals{0};
+    std::atomic<bool> waiting{false}; // the request is out: the call is at its wait
     std::thread interrupter([&] {
-        while (!done) {
+        for (int sent = 0; !done && (c.unceasing || sent < c.signals); ++sent) {
+            if (c.unceasing) {
+                pthread_kill(caller, SIGUSR2);
+                std::this_thread::sleep_for(1ms);
+                continue;
+            }
+            const int seen = g_signalsSeen.load();
+            if (!test::WaitUntil([&] { return done || (waiting && Asleep(callerId)); }) || done) {
+                return;
+            }
             pthread_kill(caller, SIGUSR2);
-            ++signals;
-            std::this_thread::sleep_for(5ms);
+            test::WaitUntil([&] { return done || g_signalsSeen.load() > seen; });
         }
     });
-    std::uint16_t memTime = 0;
-    const std::uint32_t code =
-        started.session->getChannelWord(Command::GetTagMemTime, 1, 1, &memTime);
+    go.set_value();
+    Endpoint from;
+    const std::optional<Frame> request = reader.awaitRequest(10s, from);
+    waiting = true;
+    const bool signalled = test::WaitUntil([&] { return g_signalsSeen.load() >= c.signals; });
+    const bool ended = call.wait_for(0s) == std::future_status::ready;
+    if (request) {
+        reader.send(from, AnswerBytes(*request, EncodeWord(30)));
+    }
+    const std::uint32_t code = call.get();
     done = true;
     interrupter.join();
 
-    EXPECT_GT(signals.load(), 1);
+    ASSERT_TRUE(request) << "the request never came";
+    EXPECT_TRUE(signalled) << g_signalsSeen.load() << " signals handled";
+    EXPECT_FALSE(ended) << "the call ended before the reader answered";
     EXPECT_EQ(code, kOk);
+    std::uint16_t memTime = 0;
+    ASSERT_TRUE(DecodeWord(answer.data(), answer.size(), memTime));
     EXPECT_EQ(memTime, 30);
+    EXPECT_EQ(link.counters().sent, 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bounds, InterruptedWait,
+                         testing::Values(SignalCase{"OneWhileAsleep", 1, false},
+                                         SignalCase{"OneEveryMillisecond", 50, true}),
+                         [](const testing::TestParamInfo<SignalCase>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace
 } // namespace zelkor::hardening

@@ -12,7 +12,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const CallBudget kBudget{2, 100ms};
+// A forgery alone ends the call only when its budget is spent, so that budget is short; where the
+// true answer follows, the budget is long so that a busy machine cannot make the call miss it.
+const CallBudget kBudgetAlone{2, 750ms};
+const CallBudget kBudgetThenReal{2, 2000ms};
 
 enum class Forgery {
     AnotherAddress, // the right frame, sent from another loopback address
@@ -41,21 +44,24 @@ class ForgedAnswer : public testing::TestWithParam<SpoofCase> {};
 TEST_P(ForgedAnswer, IsNeverTaken) {
     const SpoofCase& spoof = GetParam();
     ScriptedPeer reader(kReaderAddress);
-    StartedSession started = StartAgainst(reader, kBudget);
+    const CallBudget budget = spoof.realAnswerFollows ? kBudgetThenReal : kBudgetAlone;
+    StartedSession started = StartAgainst(reader, budget);
     ASSERT_EQ(started.startCode, 0u);
     ReaderClient& session = *started.session;
 
     std::vector<std::uint8_t> firstAnswer;
     std::thread script([&] {
         Endpoint library;
-        const std::optional<Frame> first = reader.awaitRequest(5s, library);
+        const std::optional<Frame> first =
+            reader.awaitNewRequest(Command::AskTransaction, 5s, library);
         if (!first) {
             return;
         }
         firstAnswer = AnswerBytes(*first, TransactionPayload(5, 0x5555));
         reader.send(library, firstAnswer);
 
-        const std::optional<Frame> second = reader.awaitRequest(5s, library);
+        const std::optional<Frame> second =
+            reader.awaitNewRequest(Command::AskTransaction, 5s, library);
         if (!second) {
             return;
         }
@@ -98,9 +104,17 @@ TEST_P(ForgedAnswer, IsNeverTaken) {
     script.join();
     const LinkCounters after = session.counters();
 
-    EXPECT_LE(elapsed, kBudget.total() + kOverrunAllowance);
+    EXPECT_LE(elapsed, budget.total() + kOverrunAllowance);
+    // The library's socket is connected to the reader: another sender's datagram is kept out by
+    // the kernel and never reaches the library's own check. The reader's own forgeries land in
+    // the skipped counter, whether the true answer follows or not.
+    const bool foreignSender =
+        spoof.forgery == Forgery::AnotherAddress || spoof.forgery == Forgery::AnotherPort;
+    EXPECT_EQ(after.droppedSender - before.droppedSender, 0u);
+    EXPECT_EQ(after.skippedNotForUs - before.skippedNotForUs, foreignSender ? 0u : 1u);
     if (spoof.realAnswerFollows) {
         EXPECT_EQ(code, 0u);
+        EXPECT_EQ(after.accepted - before.accepted, 1u);
         EXPECT_EQ(Value(record.number), 6);
         EXPECT_EQ(Value(record.tag), 0x6666u);
         return;
@@ -110,12 +124,6 @@ TEST_P(ForgedAnswer, IsNeverTaken) {
     std::memset(&untouched, 0xAB, sizeof untouched);
     EXPECT_EQ(std::memcmp(&record, &untouched, sizeof record), 0) << "the record was written";
     EXPECT_EQ(after.accepted, before.accepted);
-    const bool foreignSender =
-        spoof.forgery == Forgery::AnotherAddress || spoof.forgery == Forgery::AnotherPort;
-    // The library's socket is connected to the reader: another sender's datagram is kept out
-    // by the kernel and never reaches the library's own check.
-    EXPECT_EQ(after.droppedSender - before.droppedSender, 0u);
-    EXPECT_EQ(after.skippedNotForUs - before.skippedNotForUs, foreignSender ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,6 +139,67 @@ INSTANTIATE_TEST_SUITE_P(
                     SpoofCase{"ReplayThenReal", Forgery::Replay, true},
                     SpoofCase{"AnotherCommandThenReal", Forgery::AnotherCommand, true}),
     [](const testing::TestParamInfo<SpoofCase>& info) { return info.param.name; });
+
+// A reader that answers a fresh ask with the transaction it handed over last (it did not take the
+// acknowledgement, or a copy of it came back): the library lists it once, and acknowledges the
+// same number again until the reader moves on.
+TEST(RepeatedTransaction, IsListedOnceAndAcknowledgedAgain) {
+    ScriptedPeer reader(kReaderAddress);
+    StartedSession started = StartAgainst(reader, kBudgetThenReal);
+    ASSERT_EQ(started.startCode, 0u);
+
+    // What the reader answers to each ask, in turn; number 0 with event 0 is the empty memory.
+    const std::vector<std::uint8_t> answers[] = {
+        TransactionPayload(5, 0x5555), TransactionPayload(5, 0x5555), TransactionPayload(6, 0x6666),
+        EncodeTransactionAnswer(TransactionAnswer{})};
+    std::vector<TransactionAck> acks;
+    std::vector<std::uint16_t> sequences;
+    std::thread script([&] {
+        for (const std::vector<std::uint8_t>& payload : answers) {
+            Endpoint library;
+            const std::optional<Frame> ask =
+                reader.awaitNewRequest(Command::AskTransaction, 10s, library);
+            if (!ask) {
+                return;
+            }
+            TransactionAck ack;
+            if (DecodeTransactionAck(ask->payload.data(), ask->payload.size(), ack)) {
+                acks.push_back(ack);
+            }
+            sequences.push_back(ask->sequence);
+            reader.send(library, AnswerBytes(*ask, payload));
+        }
+    });
+
+    std::vector<TransactionRecord> records(4);
+    for (TransactionRecord& record : records) {
+        std::memset(&record, 0xAB, sizeof record);
+        EXPECT_EQ(started.session->askTransaction(1, &record), 0u);
+    }
+    script.join();
+
+    EXPECT_EQ(Value(records[0].number), 5);
+    EXPECT_EQ(Value(records[0].tag), 0x5555u);
+    TransactionRecord nothing;
+    std::memset(&nothing, 0, sizeof nothing);
+    EXPECT_EQ(std::memcmp(&records[1], &nothing, sizeof nothing), 0)
+        << "the transaction handed over already was listed again";
+    EXPECT_EQ(Value(records[2].number), 6);
+    EXPECT_EQ(Value(records[2].tag), 0x6666u);
+    EXPECT_EQ(Value(records[3].eventCode), 0);
+
+    ASSERT_EQ(sequences.size(), 4u);
+    for (std::size_t i = 1; i < sequences.size(); ++i) {
+        EXPECT_NE(sequences[i], sequences[i - 1]) << "each ask is a new request, not a repeat";
+    }
+    ASSERT_EQ(acks.size(), 4u);
+    EXPECT_FALSE(acks[0].hasAck);
+    const std::uint16_t acknowledged[] = {5, 5, 6};
+    for (std::size_t i = 1; i < acks.size(); ++i) {
+        EXPECT_TRUE(acks[i].hasAck) << "ask " << i;
+        EXPECT_EQ(acks[i].number, acknowledged[i - 1]) << "ask " << i;
+    }
+}
 
 // The reader's side: whoever is not its server gets no answer and changes nothing, whatever it
 // asks. The server's own request, sent last, proves the stranger's were all seen before it.

@@ -1,8 +1,10 @@
 // The emulated reader on its own: its full-memory rule, repeats answered from its cache, its
-// command line, and the program's start, ready line and clean end on a signal.
+// command line, and the program's start, ready line and clean end on a signal. Malformed requests
+// are the hardening tests' bounds.
 #include "EventCodes.h"
 #include "LinkEnvironment.h"
 #include "ReaderClock.h"
+#include "ReaderFacts.h"
 #include "TransactionMemory.h"
 #include "client/ReaderLink.h"
 #include "net/UdpSocket.h"
@@ -37,8 +39,8 @@ std::vector<std::uint16_t> Held(TransactionMemory memory) {
     return codes;
 }
 
-constexpr std::uint16_t kEvent = event::GateIsOn;
-constexpr std::uint16_t kOverflow = event::StackOverflow;
+constexpr std::uint16_t kEvent = event::GateIsOn; // any event of a passage
+constexpr std::uint16_t kOverflow = fact::StackOverflow;
 
 struct FullMemoryCase {
     const char* name;
@@ -105,7 +107,7 @@ TEST(Emulator, ClearLeavesStackClearedOnly) {
         memory.record({1, kEvent, tag}, CivilTime{});
     }
     memory.clear(CivilTime{});
-    EXPECT_EQ(Held(memory), std::vector<std::uint16_t>{event::StackCleared});
+    EXPECT_EQ(Held(memory), std::vector<std::uint16_t>{fact::StackCleared});
 }
 
 TEST(Emulator, ClockRunsOnFromTheTimeLastSet) {
@@ -147,33 +149,6 @@ TEST(Emulator, RepeatedRequestIsAnsweredFromTheCacheWithoutDoingItAgain) {
         }
     }
     EXPECT_EQ(emulator.emulator().snapshot().clears, 2u);
-}
-
-TEST(Emulator, MalformedRequestsAreCountedAndUnanswered) {
-    RunningEmulator emulator(QuietOptions(Loopback(221)));
-    UdpSocket server;
-    ASSERT_EQ(server.open({kLoopbackServer, 0}), 0);
-    Frame hello;
-    hello.command = static_cast<std::uint8_t>(Command::Hello);
-    Bytes damaged = EncodeFrame(hello);
-    damaged[6] ^= 1;
-    Frame answerKind = hello;
-    answerKind.kind = FrameKind::Answer;
-    for (const Bytes& bytes : {Bytes{1, 2, 3}, damaged, EncodeFrame(answerKind)}) {
-        ASSERT_TRUE(server.sendTo(emulator.endpoint(), bytes));
-    }
-    hello.sequence = 9;
-    ASSERT_TRUE(server.sendTo(emulator.endpoint(), EncodeFrame(hello)));
-    Datagram datagram;
-    ASSERT_TRUE(server.receive(std::chrono::seconds(2), datagram));
-    Frame answer;
-    ASSERT_EQ(DecodeFrame(datagram.bytes.data(), datagram.bytes.size(), answer), Verdict::Ok);
-    EXPECT_EQ(answer.sequence, 9) << "only the sound request was answered";
-    EXPECT_FALSE(server.receiveNow(datagram));
-    const EmulatorSnapshot state = emulator.emulator().snapshot();
-    EXPECT_EQ(state.badFrames, 2u);
-    EXPECT_EQ(state.damaged, 1u);
-    EXPECT_EQ(state.requests, 1u);
 }
 
 // ---- the command line ----
@@ -260,7 +235,7 @@ TEST(Emulator, DefaultsAndGivenValues) {
     ASSERT_EQ(ParseEmulatorOptions({}, options, error), ParseOutcome::Run);
     EXPECT_EQ(AddressToText(options.readerAddress), "127.0.0.199");
     EXPECT_EQ(AddressToText(options.serverAddress), "127.0.0.72");
-    EXPECT_EQ(options.port, kReaderPort);
+    EXPECT_EQ(options.port, fact::ReaderPort);
     EXPECT_EQ(options.channel.active, 1);
     EXPECT_EQ(options.channel.memTime, 30);
     EXPECT_EQ(options.channel.dumping, 0);

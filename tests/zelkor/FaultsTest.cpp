@@ -1,8 +1,9 @@
 // A network that loses, damages, repeats and delays datagrams on purpose: each call still ends
 // within its budget with the code of what happened, and every transaction arrives exactly once.
-#include "EventCodes.h"
 #include "EventGenerator.h"
 #include "LibraryFixture.h"
+#include "ReaderFacts.h"
+#include "ScriptedPeer.h"
 #include "client/ReaderLink.h"
 
 #include <chrono>
@@ -27,12 +28,16 @@ struct FaultCase {
     std::uint64_t damagedSeen; // answers dropped for their checksum
 };
 
+// Where an answer is to be taken, its try is long, so that a busy machine cannot make it miss;
+// where none may be, short, since a late answer only comes later still. A damaged answer ends its
+// try at once, so three damaged answers fit in a budget whatever its length.
 const FaultCase kFaults[] = {
     {"every_datagram_lost", 1.0, 0, 0, 0, 3, 60, 4, 0},
-    {"every_answer_damaged", 0, 1.0, 0, 0, 3, 60, 3, 3},
-    {"every_answer_twice", 0, 0, 1.0, 0, 3, 60, 0, 0},
-    {"delay_within_the_first_try", 0, 0, 0, 20, 3, 200, 0, 0},
-    {"delay_past_the_first_try", 0, 0, 0, 150, 3, 100, 0, 0},
+    {"every_answer_damaged", 0, 1.0, 0, 0, 3, 1000, 3, 3},
+    {"every_answer_twice", 0, 0, 1.0, 0, 3, 1000, 0, 0},
+    {"delay_within_the_first_try", 0, 0, 0, 20, 3, 1000, 0, 0},
+    // The answer to the first try comes during a later one and is taken there.
+    {"delay_past_the_first_try", 0, 0, 0, 200, 8, 100, 0, 0},
     {"delay_past_the_budget", 0, 0, 0, 400, 3, 100, 4, 0},
     {"delay_past_the_only_try", 0, 0, 0, 150, 1, 100, 4, 0},
 };
@@ -59,6 +64,9 @@ TEST_P(Fault, GivesItsCodeWithinTheBudget) {
     EXPECT_LE(took, budget.total() + milliseconds(400));
     EXPECT_EQ(link.counters().droppedChecksum, c.damagedSeen);
     EXPECT_LE(link.counters().sent, static_cast<std::uint64_t>(c.tries));
+    if (c.delayMs > c.tryMs && c.tries > 1) {
+        EXPECT_GE(link.counters().sent, 2u) << "the first try was waited out";
+    }
     if (c.code == 0) {
         EXPECT_EQ(link.counters().accepted, 1u);
         std::uint16_t dumping = 0xFFFF;
@@ -76,16 +84,20 @@ TEST(LinkFaults, SecondCopyOfAnAnswerIsNeverTakenForTheNextOne) {
     options.channel.memTime = 77;
     RunningEmulator emulator(options);
     ReaderLink link;
-    ASSERT_EQ(link.open({kLoopbackServer, 0}, emulator.endpoint(), {3, milliseconds(200)}), 0u);
+    ASSERT_EQ(link.open({kLoopbackServer, 0}, emulator.endpoint(), {3, milliseconds(1000)}), 0u);
     Bytes answer;
     ASSERT_EQ(link.exchange(Command::GetTagMemTime, EncodeChannel(1), answer), 0u);
+    // The second copy of that answer is waiting on the library's socket before the next call.
+    ASSERT_TRUE(WaitUntil([&] { return QueueOf(link.localEndpoint()).waiting > 0; }))
+        << "the second copy never arrived";
     ASSERT_EQ(link.exchange(Command::GetVersionStr, {}, answer), 0u);
     std::string text;
     ASSERT_TRUE(DecodeVersionText(answer.data(), answer.size(), text));
     EXPECT_EQ(text, options.version);
-    // The emulator sent both copies of the first answer before it saw the second request.
     EXPECT_EQ(link.counters().accepted, 2u);
-    EXPECT_EQ(link.counters().drainedStale + link.counters().skippedNotForUs, 1u);
+    // Dropped before the request went out, not met while waiting for its answer.
+    EXPECT_EQ(link.counters().drainedStale, 1u);
+    EXPECT_EQ(link.counters().skippedNotForUs, 0u);
 }
 
 // Transactions with lost, damaged and repeated datagrams on the way: every generated one comes
@@ -123,7 +135,7 @@ TEST_P(ExactlyOnce, EveryTransactionArrivesOnceAndInOrder) {
         std::uint16_t event;
         std::uint32_t tag;
     };
-    std::vector<Seen> expected{{0, event::ReaderOn, 0}};
+    std::vector<Seen> expected{{0, fact::ReaderOn, 0}};
     EventGenerator replay(c.seed);
     for (std::size_t i = 0; i < kEvents; ++i) {
         const ReaderEvent e = *replay.next(true, true);

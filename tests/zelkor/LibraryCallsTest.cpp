@@ -1,12 +1,16 @@
 // Each call of libZelkor.so on its success path against the emulator, and the records it fills,
 // read back byte by byte at the offsets the program reads.
-#include "EventCodes.h"
 #include "EventGenerator.h"
 #include "LibraryFixture.h"
+#include "ReaderFacts.h"
+#include "ScriptedPeer.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zelkor::test {
@@ -104,14 +108,15 @@ TEST_F(LibraryTest, ActivityWordOtherThanOneIsReadAsTheReaderHoldsIt) {
     EXPECT_EQ(words[1], 2);
 }
 
-// One of the channel words: how to set it, and how to read it back through the library.
+// One of the channel words: how to set it, how to read it back through the library, and the
+// values the reader stores.
 struct ChannelWordCase {
     const char* name;
     std::uint32_t (*set)(std::uint32_t, std::uint32_t, std::uint16_t);
     std::uint16_t (*get)(std::uint32_t channel); // 0xDEAD when the read failed
     std::uint16_t initial;
-    std::uint16_t value;
-    std::uint16_t tooLarge; // the smallest value the reader cannot store
+    std::vector<std::uint16_t> values; // set in this order, the largest the reader stores included
+    std::uint16_t tooLarge;            // the smallest value the reader cannot store
 };
 
 std::uint16_t ReadMemTime(std::uint32_t channel) {
@@ -133,12 +138,9 @@ std::uint16_t ReadActivity(std::uint32_t channel) {
 }
 
 const ChannelWordCase kChannelWords[] = {
-    {"memtime", SetTagMemTime, ReadMemTime, 6000, 45, 60001},
-    {"memtime_largest", SetTagMemTime, ReadMemTime, 6000, 60000, 60001},
-    {"memtime_zero", SetTagMemTime, ReadMemTime, 6000, 0, 60001},
-    {"dumping", SetDumping, ReadDumping, 40, 7, 256},
-    {"dumping_largest", SetDumping, ReadDumping, 40, 255, 256},
-    {"activity_off", SetChannelActivity, ReadActivity, 1, 0, 2},
+    {"memtime", SetTagMemTime, ReadMemTime, 6000, {45, 60000, 0}, 60001},
+    {"dumping", SetDumping, ReadDumping, 40, {7, 255, 0}, 256},
+    {"activity", SetChannelActivity, ReadActivity, 1, {0, 1}, 2},
 };
 
 class ChannelWord : public LibraryTest, public ::testing::WithParamInterface<ChannelWordCase> {
@@ -157,12 +159,14 @@ TEST_P(ChannelWord, ReadsTheInitialValueOfBothChannels) {
 }
 
 TEST_P(ChannelWord, SetChangesOnlyTheChannelNamed) {
-    for (std::uint32_t channel : {2u, 1u}) {
-        ASSERT_EQ(GetParam().set(1, channel, GetParam().value), 0u) << "channel " << channel;
-        EXPECT_EQ(GetParam().get(channel), GetParam().value) << "channel " << channel;
-        if (channel == 2) {
-            EXPECT_EQ(GetParam().get(1), GetParam().initial);
-        }
+    for (std::uint16_t value : GetParam().values) {
+        ASSERT_EQ(GetParam().set(1, 2, value), 0u) << "channel 2, value " << value;
+        EXPECT_EQ(GetParam().get(2), value) << "channel 2, value " << value;
+        EXPECT_EQ(GetParam().get(1), GetParam().initial) << "channel 2, value " << value;
+    }
+    for (std::uint16_t value : GetParam().values) {
+        ASSERT_EQ(GetParam().set(1, 1, value), 0u) << "channel 1, value " << value;
+        EXPECT_EQ(GetParam().get(1), value) << "channel 1, value " << value;
     }
 }
 
@@ -206,7 +210,7 @@ TEST_F(LibraryTest, TransactionRecordCarriesEachFieldAtItsOffset) {
         std::uint16_t event;
         std::uint32_t tag;
     };
-    const Expected expected[] = {{0, event::StackCleared, 0},
+    const Expected expected[] = {{0, fact::StackCleared, 0},
                                  {first.channel, first.eventCode, first.tag},
                                  {second.channel, second.eventCode, second.tag}};
     std::uint16_t previousNumber = 0;
@@ -240,7 +244,7 @@ TEST_F(LibraryTest, FirstTransactionIsReaderOnAndAnEmptyMemoryAnswersEventZero) 
     Start(QuietOptions());
     TransactionRecord record;
     ASSERT_EQ(AskTransaction(1, &record), 0u);
-    EXPECT_EQ(Value(record.eventCode), event::ReaderOn);
+    EXPECT_EQ(Value(record.eventCode), fact::ReaderOn);
     EXPECT_EQ(record.channel, 0);
     EXPECT_EQ(Value(record.tag), 0u);
     std::memset(&record, 0xAA, sizeof record);
@@ -259,7 +263,7 @@ TEST_F(LibraryTest, ClearTransactionsLeavesOnlyStackCleared) {
     ASSERT_EQ(ClearTransactions(1), 0u);
     TransactionRecord record;
     ASSERT_EQ(AskTransaction(1, &record), 0u);
-    EXPECT_EQ(Value(record.eventCode), event::StackCleared);
+    EXPECT_EQ(Value(record.eventCode), fact::StackCleared);
     ASSERT_EQ(AskTransaction(1, &record), 0u);
     EXPECT_EQ(Value(record.eventCode), 0);
     EXPECT_EQ(emulator().snapshot().clears, 1u);
@@ -282,7 +286,7 @@ TEST_F(LibraryTest, TransactionsAreNotRepeatedAcrossARestart) {
     Start(QuietOptions());
     TransactionRecord record;
     ASSERT_EQ(AskTransaction(1, &record), 0u);
-    ASSERT_EQ(Value(record.eventCode), event::ReaderOn);
+    ASSERT_EQ(Value(record.eventCode), fact::ReaderOn);
     ASSERT_EQ(DllStop(), 0u);
     ASSERT_EQ(DllStart(1), 0u);
     ASSERT_EQ(AskTransaction(1, &record), 0u);
@@ -309,6 +313,32 @@ TEST_F(LibraryTest, AddressCallsOnlyStoreForTheNextStart) {
     ASSERT_EQ(GetVersionStr(1, &buffer), 0u);
     EXPECT_STREQ(reinterpret_cast<const char*>(buffer.bytes), "second");
     DllStop();
+}
+
+// Without ZELKOR_READER_PORT the greeting goes to the reader's own port. A reader of the test's
+// own plays it at an address no emulator of the tests or demos takes.
+TEST_F(LibraryTest, GreetingGoesToPort40110UnlessToldOtherwise) {
+    const std::uint32_t address = Loopback(198);
+    std::optional<ScriptedPeer> reader;
+    try {
+        reader.emplace(address, fact::ReaderPort);
+    } catch (const std::exception&) {
+        GTEST_SKIP() << "127.0.0.198:40110 is taken on this machine";
+    }
+    SetLinkEnvironment(fact::ReaderPort, 1, 2000);
+    unsetenv("ZELKOR_READER_PORT");
+    SetReaderIp(address);
+    SetServerIp(kLoopbackServer);
+    std::thread greeter([&] {
+        Endpoint from;
+        if (const std::optional<Frame> hello =
+                reader->awaitNewRequest(Command::Hello, std::chrono::seconds(10), from)) {
+            reader->send(from, AnswerBytes(*hello, EncodeHelloAnswer(7)));
+        }
+    });
+    EXPECT_EQ(DllStart(1), 0u);
+    greeter.join();
+    EXPECT_NE(DllStarted(), 0u);
 }
 
 TEST(LibraryAddresses, AddressCallsReturnZeroForAnyValueAndStartNothing) {

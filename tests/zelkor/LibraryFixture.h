@@ -15,7 +15,9 @@ protected:
     void TearDown() override { DllStop(); }
 
     // Runs an emulator with these options and points the library at it, without starting it.
-    void RunEmulator(const EmulatorOptions& options, int tries = 3, int tryMs = 100) {
+    // The tries are long by default: the emulator's thread answers at once unless the machine is
+    // busy, and only a call meant to go unanswered waits them out.
+    void RunEmulator(const EmulatorOptions& options, int tries = 3, int tryMs = 500) {
         emulator_ = std::make_unique<RunningEmulator>(options);
         SetLinkEnvironment(emulator_->endpoint().port, tries, tryMs);
         SetReaderIp(options.readerAddress);
@@ -23,7 +25,7 @@ protected:
     }
 
     // The same, and starts the library; the greeting must work.
-    void Start(const EmulatorOptions& options, int tries = 3, int tryMs = 100) {
+    void Start(const EmulatorOptions& options, int tries = 3, int tryMs = 500) {
         RunEmulator(options, tries, tryMs);
         ASSERT_EQ(DllStart(1), 0u);
         ASSERT_NE(DllStarted(), 0u);

@@ -1,204 +1,126 @@
 // Each end takes only what its peer sends: the library only sound answers from the reader's
 // address and port to the request it waits for, the emulator only requests from its server.
 #include "LinkEnvironment.h"
-#include "ScopedSignalHandler.h"
+#include "ScriptedPeer.h"
 #include "client/ReaderLink.h"
 #include "net/UdpSocket.h"
 #include "protocol/Payloads.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
-#include <fstream>
 #include <future>
-#include <iterator>
-#include <pthread.h>
+#include <optional>
 #include <string>
-#include <sys/syscall.h>
-#include <thread>
-#include <unistd.h>
 
 namespace zelkor::test {
 namespace {
 
 using std::chrono::milliseconds;
 
-// A reader played by the test, so that answers can come from anywhere and in any order.
-class FakeReader {
-public:
-    explicit FakeReader(std::uint32_t address) {
-        if (socket_.open({address, 0}) != 0) {
-            throw std::runtime_error("cannot bind the fake reader");
-        }
-    }
-    Endpoint endpoint() const { return socket_.localEndpoint(); }
-    UdpSocket& socket() { return socket_; }
-
-    // The next request that arrives within two seconds.
-    bool nextRequest(Frame& request, Endpoint& from) {
-        Datagram datagram;
-        if (!socket_.receive(std::chrono::seconds(2), datagram)) {
-            return false;
-        }
-        from = datagram.from;
-        return DecodeFrame(datagram.bytes.data(), datagram.bytes.size(), request) == Verdict::Ok;
-    }
-
-private:
-    UdpSocket socket_;
-};
-
-Bytes AnswerBytes(const Frame& request, std::uint16_t word) {
-    Frame answer;
-    answer.kind = FrameKind::Answer;
-    answer.command = request.command;
-    answer.sequence = request.sequence;
-    answer.payload = EncodeWord(word);
-    return EncodeFrame(answer);
+// The reader's answer to a request: one word, as GetDumping's answer.
+Bytes WordAnswer(const Frame& request, std::uint16_t word) {
+    return AnswerBytes(request, EncodeWord(word));
 }
 
 constexpr std::uint16_t kGenuine = 0x2222;
 constexpr std::uint16_t kIntruder = 0x1111;
 
-enum class Source { Reader, OtherPort, OtherAddress };
-
-// A datagram that arrives before the genuine answer, and the counter it must land in.
+// A datagram from the reader's own address and port that arrives before the genuine answer, and
+// the counter it must land in. Answers from elsewhere, to an earlier request or to another
+// command are the forged answers of the hardening tests.
 struct InterferenceCase {
     const char* name;
-    Source source;
     Bytes (*make)(const Frame& request);
     std::uint64_t LinkCounters::*counter;
 };
 
 const InterferenceCase kInterference[] = {
-    {"answer_from_another_port", Source::OtherPort,
-     [](const Frame& r) { return AnswerBytes(r, kIntruder); }, &LinkCounters::droppedSender},
-    {"answer_from_another_address", Source::OtherAddress,
-     [](const Frame& r) { return AnswerBytes(r, kIntruder); }, &LinkCounters::droppedSender},
-    {"answer_to_an_earlier_request", Source::Reader,
-     [](const Frame& r) {
-         Frame earlier = r;
-         --earlier.sequence;
-         return AnswerBytes(earlier, kIntruder);
-     },
+    {"request_echoed_back", [](const Frame& r) { return EncodeFrame(r); },
      &LinkCounters::skippedNotForUs},
-    {"answer_to_another_command", Source::Reader,
-     [](const Frame& r) {
-         Frame other = r;
-         other.command = static_cast<std::uint8_t>(Command::GetTagMemTime);
-         return AnswerBytes(other, kIntruder);
-     },
-     &LinkCounters::skippedNotForUs},
-    {"request_echoed_back", Source::Reader, [](const Frame& r) { return EncodeFrame(r); },
-     &LinkCounters::skippedNotForUs},
-    {"not_a_frame", Source::Reader,
+    {"not_a_frame",
      [](const Frame&) {
          return Bytes{'h', 'e', 'l', 'l', 'o'};
      },
      &LinkCounters::droppedBadFrame},
-    {"answer_cut_short", Source::Reader,
+    {"answer_cut_short",
      [](const Frame& r) {
-         Bytes bytes = AnswerBytes(r, kIntruder);
+         Bytes bytes = WordAnswer(r, kIntruder);
          bytes.pop_back();
          return bytes;
      },
      &LinkCounters::droppedBadFrame},
-    {"damaged_answer", Source::Reader,
+    {"damaged_answer",
      [](const Frame& r) {
-         Bytes bytes = AnswerBytes(r, kIntruder);
+         Bytes bytes = WordAnswer(r, kIntruder);
          bytes[10] ^= 0x04;
          return bytes;
      },
      &LinkCounters::droppedChecksum},
 };
 
+// Long enough that a try waited out shows plainly against one ended at once, on any machine.
+constexpr milliseconds kLongTry{5000};
+
 class Interference : public ::testing::TestWithParam<InterferenceCase> {};
 
 TEST_P(Interference, IsDroppedAndTheGenuineAnswerTaken) {
     const InterferenceCase& c = GetParam();
-    FakeReader reader(Loopback(210));
-    const Endpoint at = reader.endpoint();
-    UdpSocket intruder;
-    const Endpoint intruderAt = c.source == Source::OtherAddress ? Endpoint{Loopback(211), at.port}
-                                                                 : Endpoint{at.address, 0};
-    ASSERT_EQ(intruder.open(intruderAt), 0);
-    UdpSocket& interfering = c.source == Source::Reader ? reader.socket() : intruder;
-
+    ScriptedPeer reader(Loopback(210));
     ReaderLink link;
-    ASSERT_EQ(link.open({kLoopbackServer, 0}, at, {3, milliseconds(1000)}), 0u);
+    ASSERT_EQ(link.open({kLoopbackServer, 0}, reader.endpoint(), {2, kLongTry}), 0u);
     Bytes answer;
     auto call = std::async(std::launch::async, [&] {
         return link.exchange(Command::GetDumping, EncodeChannel(2), answer);
     });
-    Frame request;
     Endpoint from;
-    ASSERT_TRUE(reader.nextRequest(request, from));
-    ASSERT_TRUE(interfering.sendTo(from, c.make(request)));
-    // A damaged answer makes the library ask again at once; the reader answers the repeat.
+    const std::optional<Frame> request = reader.awaitRequest(std::chrono::seconds(10), from);
+    ASSERT_TRUE(request);
+    reader.send(from, c.make(*request));
+    // A damaged answer ends the try at once and the library asks again; a try waited out would
+    // bring the repeat only after kLongTry.
     if (c.counter == &LinkCounters::droppedChecksum) {
-        Frame repeat;
-        ASSERT_TRUE(reader.nextRequest(repeat, from));
-        EXPECT_EQ(repeat.sequence, request.sequence) << "a repeat carries the same number";
+        const auto damagedSent = std::chrono::steady_clock::now();
+        const std::optional<Frame> repeat = reader.awaitRequest(2 * kLongTry, from);
+        ASSERT_TRUE(repeat);
+        EXPECT_LT(std::chrono::steady_clock::now() - damagedSent, kLongTry / 2)
+            << "the damaged answer did not end its try";
+        EXPECT_EQ(repeat->sequence, request->sequence) << "a repeat carries the same number";
     }
-    ASSERT_TRUE(reader.socket().sendTo(from, AnswerBytes(request, kGenuine)));
+    reader.send(from, WordAnswer(*request, kGenuine));
 
     ASSERT_EQ(call.get(), 0u);
     std::uint16_t word = 0;
     ASSERT_TRUE(DecodeWord(answer.data(), answer.size(), word));
     EXPECT_EQ(word, kGenuine);
-    // The link's socket is connected to the reader: the kernel keeps another sender's datagram
-    // out, so the library never sees it.
-    EXPECT_EQ(link.counters().*(c.counter), c.source == Source::Reader ? 1u : 0u);
+    EXPECT_EQ(link.counters().*(c.counter), 1u);
     EXPECT_EQ(link.counters().accepted, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, Interference, ::testing::ValuesIn(kInterference),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LinkPeerCheck, AnswersOnlyFromAnotherPortAreNoAnswerAtAll) {
-    FakeReader reader(Loopback(212));
-    UdpSocket intruder;
-    ASSERT_EQ(intruder.open({Loopback(212), 0}), 0);
-    ReaderLink link;
-    ASSERT_EQ(link.open({kLoopbackServer, 0}, reader.endpoint(), {2, milliseconds(300)}), 0u);
-    Bytes answer;
-    auto call = std::async(std::launch::async, [&] {
-        return link.exchange(Command::GetDumping, EncodeChannel(1), answer);
-    });
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        Frame request;
-        Endpoint from;
-        ASSERT_TRUE(reader.nextRequest(request, from));
-        ASSERT_TRUE(intruder.sendTo(from, AnswerBytes(request, kIntruder)));
-    }
-    EXPECT_EQ(call.get(), 4u);
-    EXPECT_EQ(link.counters().droppedSender, 0u) << "kept out by the connected socket";
-    EXPECT_EQ(link.counters().accepted, 0u);
-}
-
 TEST(LinkPeerCheck, LateAnswerToTheCallBeforeIsNotTakenForThisOne) {
-    FakeReader reader(Loopback(213));
+    ScriptedPeer reader(Loopback(213));
     ReaderLink link;
-    ASSERT_EQ(link.open({kLoopbackServer, 0}, reader.endpoint(), {1, milliseconds(300)}), 0u);
+    ASSERT_EQ(link.open({kLoopbackServer, 0}, reader.endpoint(), {1, milliseconds(1000)}), 0u);
     Bytes answer;
-    Frame first;
     Endpoint from;
     auto silent = std::async(std::launch::async, [&] {
         return link.exchange(Command::GetDumping, EncodeChannel(1), answer);
     });
-    ASSERT_TRUE(reader.nextRequest(first, from));
+    const std::optional<Frame> first = reader.awaitRequest(std::chrono::seconds(10), from);
+    ASSERT_TRUE(first);
     EXPECT_EQ(silent.get(), 4u);
 
     auto next = std::async(std::launch::async, [&] {
         return link.exchange(Command::GetDumping, EncodeChannel(1), answer);
     });
-    Frame second;
-    ASSERT_TRUE(reader.nextRequest(second, from));
-    EXPECT_EQ(second.sequence, static_cast<std::uint16_t>(first.sequence + 1));
-    ASSERT_TRUE(reader.socket().sendTo(from, AnswerBytes(first, kIntruder)));
-    ASSERT_TRUE(reader.socket().sendTo(from, AnswerBytes(second, kGenuine)));
+    const std::optional<Frame> second = reader.awaitRequest(std::chrono::seconds(10), from);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->sequence, static_cast<std::uint16_t>(first->sequence + 1));
+    reader.send(from, WordAnswer(*first, kIntruder));
+    reader.send(from, WordAnswer(*second, kGenuine));
     ASSERT_EQ(next.get(), 0u);
     std::uint16_t word = 0;
     ASSERT_TRUE(DecodeWord(answer.data(), answer.size(), word));
@@ -245,57 +167,6 @@ TEST(EmulatorPeerCheck, AnyPortOfTheServerAddressIsAnswered) {
     EXPECT_TRUE(Greet(first, emulator.endpoint(), 1, 2000));
     EXPECT_TRUE(Greet(second, emulator.endpoint(), 2, 2000));
     EXPECT_EQ(emulator.emulator().snapshot().ignored, 0u);
-}
-
-} // namespace
-} // namespace zelkor::test
-
-namespace zelkor::test {
-namespace {
-
-std::atomic<int> g_signalsSeen{0};
-
-extern "C" void CountSignal(int) {
-    g_signalsSeen.fetch_add(1);
-}
-
-// Whether the thread is asleep in the kernel, e.g. waiting for a datagram.
-bool Asleep(pid_t thread) {
-    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
-}
-
-TEST(LinkWait, SignalDoesNotCutTheWaitForAnAnswerShort) {
-    const ScopedSignalHandler handler(SIGUSR2, CountSignal);
-    ASSERT_TRUE(handler.installed());
-
-    FakeReader reader(Loopback(216));
-    ReaderLink link;
-    ASSERT_EQ(link.open({kLoopbackServer, 0}, reader.endpoint(), {1, milliseconds(5000)}), 0u);
-    Bytes answer;
-    std::atomic<pid_t> caller{0};
-    std::promise<pthread_t> handle;
-    auto call = std::async(std::launch::async, [&] {
-        caller = static_cast<pid_t>(::syscall(SYS_gettid));
-        handle.set_value(pthread_self());
-        return link.exchange(Command::GetDumping, EncodeChannel(1), answer);
-    });
-    const pthread_t thread = handle.get_future().get();
-    Frame request;
-    Endpoint from;
-    ASSERT_TRUE(reader.nextRequest(request, from));
-    while (!Asleep(caller)) {
-        std::this_thread::yield();
-    }
-    ASSERT_EQ(pthread_kill(thread, SIGUSR2), 0);
-    while (g_signalsSeen.load() == 0) {
-        std::this_thread::yield();
-    }
-    ASSERT_TRUE(reader.socket().sendTo(from, AnswerBytes(request, kGenuine)));
-    EXPECT_EQ(call.get(), 0u);
-    EXPECT_EQ(link.counters().sent, 1u);
 }
 
 } // namespace

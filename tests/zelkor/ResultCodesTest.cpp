@@ -2,6 +2,7 @@
 // reader does not know, damaged answers, silence, a library that does not run, a payload that
 // does not fit; and which failures of DllStart leave the library not running.
 #include "LibraryFixture.h"
+#include "ScriptedPeer.h"
 #include "client/ReaderLink.h"
 
 #include <cstring>
@@ -76,6 +77,11 @@ const CodeCase kCodes[] = {
      ForcedFailure::MisfitPayload},
 };
 
+// Tries that end in an answer are long, so that a busy machine cannot turn them into timeouts;
+// where no answer is to come they are shorter, to keep the test quick.
+constexpr int kAnsweredTryMs = 1000;
+constexpr int kSilentTryMs = 400;
+
 class ResultCode : public LibraryTest, public ::testing::WithParamInterface<CodeCase> {};
 
 TEST_P(ResultCode, ComesFromItsCause) {
@@ -83,7 +89,7 @@ TEST_P(ResultCode, ComesFromItsCause) {
     if (GetParam().failing) {
         options.faults.fail[*GetParam().failing] = GetParam().failure;
     }
-    Start(options, 2, 50);
+    Start(options, 2, GetParam().code == 4 ? kSilentTryMs : kAnsweredTryMs);
     EXPECT_EQ(GetParam().call(), GetParam().code);
     // A failed call leaves the library running and able to go on.
     EXPECT_NE(DllStarted(), 0u);
@@ -102,7 +108,7 @@ TEST_F(LibraryTest, FailedCallsLeaveTheCallersRecordsAsTheyWere) {
                             Command::GetTagMemTime, Command::GetDumping, Command::AskTransaction}) {
         options.faults.fail[command] = ForcedFailure::MisfitPayload;
     }
-    Start(options, 1, 50);
+    Start(options, 1, kAnsweredTryMs);
     VersionBuffer version;
     SerialRecord serial;
     TransactionRecord record;
@@ -217,12 +223,13 @@ TEST_P(FailedStart, LeavesTheLibraryNotRunning) {
     if (c.greeting) {
         options.faults.fail[Command::Hello] = *c.greeting;
     }
+    const int tryMs = c.code == 4 ? kSilentTryMs : kAnsweredTryMs;
     if (c.readerPresent) {
-        RunEmulator(options, 2, 50);
+        RunEmulator(options, 2, tryMs);
     } else {
         // An address of its own, so that no other test's reader can take the free port.
         const std::uint32_t nobody = Loopback(209);
-        SetLinkEnvironment(FreePort(nobody), 2, 50);
+        SetLinkEnvironment(FreePort(nobody), 2, tryMs);
         SetReaderIp(nobody);
     }
     SetServerIp(c.server);
@@ -230,6 +237,8 @@ TEST_P(FailedStart, LeavesTheLibraryNotRunning) {
     EXPECT_EQ(DllStarted(), 0u);
     EXPECT_EQ(kReaderCalls[0].call(), 5u);
     if (c.readerPresent) {
+        // The emulator may still be reading the last try's request when the call gives up.
+        WaitUntil([&] { return emulator().snapshot().ignored >= c.ignoredByReader; });
         const EmulatorSnapshot state = emulator().snapshot();
         EXPECT_EQ(state.ignored, c.ignoredByReader);
         if (c.code == 5 || c.startArgument != 1) {

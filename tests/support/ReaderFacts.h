@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+// The reader's fixed numbers as its documentation states them, written out here rather than
+// taken from the code's own constants, so that a wrong constant cannot pass its own test.
+namespace zelkor::test::fact {
+
+constexpr std::uint16_t ReaderPort = 40110;
+
+// Event codes of the reader's own transactions.
+constexpr std::uint16_t ReaderOn = 0x3103;      // 12547
+constexpr std::uint16_t StackCleared = 0x300E;  // 12302
+constexpr std::uint16_t StackOverflow = 0x3019; // 12313
+
+} // namespace zelkor::test::fact
