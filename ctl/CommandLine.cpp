@@ -33,7 +33,8 @@ Examples (the emulator's addresses):
   zelkor-ctl --reader 127.0.0.199 --host 127.0.0.72 configure --channel 2 --memtime 50
   zelkor-ctl --reader 127.0.0.199 --host 127.0.0.72 --json audit --follow
 
-'zelkor-ctl COMMAND --help' explains each command.)";
+'zelkor-ctl COMMAND --help' explains each command.
+)";
 
 const char* const kSettingsFooter = R"(
 Prints, for channels 1 and 2, the values as the reader holds them:
@@ -98,29 +99,34 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments, CtlRequ
     app.add_flag("--json", request.json, "print JSON objects, one a line, instead of text");
 
     std::vector<std::pair<CLI::App*, Verb>> verbs;
-    auto verb = [&](const char* name, const char* description, Verb value) {
+    auto verb = [&](const char* name, const char* description, Verb value,
+                    const std::string& footer) {
         CLI::App* command = app.add_subcommand(name, description);
         command->fallthrough();
+        command->footer(footer +
+                        "\n\nRun as: zelkor-ctl --reader ADDRESS --host ADDRESS [--json] " + name +
+                        " [OPTIONS]\n");
         verbs.emplace_back(command, value);
         return command;
     };
 
-    verb("info", "print the reader's version text and serial number", Verb::Info)
-        ->footer("\nPrints the version text and the serial number in the wizard's form, "
-                 "e.g. 108-17-00012A.");
+    verb("info", "print the reader's version text and serial number", Verb::Info,
+         "\nPrints the version text and the serial number in the wizard's form, "
+         "e.g. 108-17-00012A.");
 
     CLI::App* setClock =
-        verb("set-clock", "set the reader's clock to this computer's local time", Verb::SetClock);
+        verb("set-clock", "set the reader's clock to this computer's local time", Verb::SetClock,
+             "\nSets the reader's clock (date, time and day of the week) and prints what was "
+             "set.");
     setClock->add_option("--at", parsed.at, "set this local time instead of now")
         ->option_text("\"YYYY-MM-DD HH:MM:SS\"");
-    setClock->footer("\nSets the reader's clock (date, time and day of the week) and prints what "
-                     "was set.");
 
-    verb("settings", "print both channels' activity, tag memory time and dumping", Verb::Settings)
-        ->footer(kSettingsFooter);
+    verb("settings", "print both channels' activity, tag memory time and dumping", Verb::Settings,
+         kSettingsFooter);
 
-    CLI::App* configure = verb(
-        "configure", "change one channel's activity, tag memory time or dumping", Verb::Configure);
+    CLI::App* configure =
+        verb("configure", "change one channel's activity, tag memory time or dumping",
+             Verb::Configure, kConfigureFooter);
     configure->add_option("--channel", request.channel, "the channel to change")
         ->option_text("1|2")
         ->required()
@@ -130,16 +136,15 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments, CtlRequ
         ->check(CLI::Range(0, 1));
     configure
         ->add_option("--memtime", request.memTime,
-                     "tag memory time as the reader counts it, 0 to 60000 (10 times what the "
-                     "wizard shows)")
+                     "tag memory time in the reader's units, 0 to 60000 (the wizard shows a tenth)")
         ->option_text("N")
         ->check(CLI::Range(0, kMaxMemTime));
     configure->add_option("--dumping", request.dumping, "dumping value, 0 to 255")
         ->option_text("N")
         ->check(CLI::Range(0, kMaxDumping));
-    configure->footer(kConfigureFooter);
 
-    CLI::App* audit = verb("audit", "print the reader's transactions, one a line", Verb::Audit);
+    CLI::App* audit =
+        verb("audit", "print the reader's transactions, one a line", Verb::Audit, kAuditFooter);
     audit->add_flag("--follow", request.follow, "wait for new transactions until interrupted");
     audit
         ->add_option("--count", request.count,
@@ -148,11 +153,9 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments, CtlRequ
         ->check(CLI::Range(1LL, std::numeric_limits<long long>::max()));
     audit->add_flag("--clear-first", request.clearFirst,
                     "clear the reader's transaction memory before listing");
-    audit->footer(kAuditFooter);
 
-    verb("clear", "clear the reader's transaction memory", Verb::Clear)
-        ->footer("\nErases every transaction the reader holds; it then holds one, "
-                 "\"Stack cleared\".");
+    verb("clear", "clear the reader's transaction memory", Verb::Clear,
+         "\nErases every transaction the reader holds; it then holds one, \"Stack cleared\".");
 
     try {
         std::vector<std::string> lastFirst = LastFirst(arguments);
@@ -161,7 +164,13 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments, CtlRequ
         message = app.help();
         return ParseOutcome::Help;
     } catch (const CLI::ParseError& error) {
-        message = error.what();
+        const std::vector<std::string> unknown = app.remaining();
+        // CLI11 would only say that a command is missing when the one given is unknown.
+        message = app.get_subcommands().empty() && !unknown.empty()
+                      ? "unknown command '" + unknown.front() +
+                            "'; the commands are info, set-clock, settings, configure, audit "
+                            "and clear"
+                      : std::string(error.what());
         return ParseOutcome::UsageError;
     }
 
