@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <regex>
+#include <thread>
 
 namespace zelkor::ctltest {
 namespace {
@@ -427,6 +428,16 @@ INSTANTIATE_TEST_SUITE_P(Ctl, CtlHelp, ::testing::ValuesIn(kHelps), [](const aut
 
 // ---- a backlog: each transaction once, and nothing lost on SIGINT ----
 
+// A car at the gate goes on past the gate's switching off, one event a millisecond at the
+// emulator's rate of 1000, at most seven events; while the memory is full they are lost. Once
+// that time has passed on the clock, the emulator's next turn makes up every event due, and a
+// state report asked for after it shows the traffic over.
+void SettleTraffic(EmulatorProcess& emulator) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    emulator.state();
+    emulator.state();
+}
+
 // An emulator whose memory has filled with `capacity` transactions and then stopped
 // generating (both channels switched off), so the backlog is fixed.
 std::unique_ptr<EmulatorProcess> ReaderWithBacklog(const std::string& address, int capacity,
@@ -447,6 +458,7 @@ std::unique_ptr<EmulatorProcess> ReaderWithBacklog(const std::string& address, i
             throw std::runtime_error("cannot switch the channels off: " + off.err);
         }
     }
+    SettleTraffic(*emulator);
     return emulator;
 }
 
