@@ -59,7 +59,8 @@ A transaction taken is gone from the reader; each one is listed once, also acros
 Without --follow the command ends when the reader holds none. With --follow it waits
 200 ms between empty asks and goes on until --count transactions were listed or it is
 interrupted: SIGINT (Ctrl+C) or SIGTERM lets the call under way finish, prints what was
-received and ends with status 0.)";
+received and ends with status 0. A failed ask ends the command with its result code, after
+the transactions received before it.)";
 
 struct Parsed {
     std::string reader;
