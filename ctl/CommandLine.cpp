@@ -86,15 +86,18 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments, CtlRequ
                               std::string& message) {
     CLI::App app(kProgramHelp, "zelkor-ctl");
     app.footer(kProgramFooter);
+    app.get_formatter()->label("SUBCOMMAND", "COMMAND");
+    app.get_formatter()->label("SUBCOMMANDS", "COMMANDS");
+    app.get_formatter()->label("Subcommands", "Commands");
     app.require_subcommand(1, 1);
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
     Parsed parsed;
-    app.add_option("--reader", parsed.reader, "the reader's IPv4 address")
+    app.add_option("--reader", parsed.reader, "the reader's IPv4 address (required)")
         ->option_text("ADDRESS")
         ->required();
     app.add_option("--host", parsed.host,
-                   "this computer's IPv4 address, the one the reader is set up to answer")
+                   "this computer's IPv4 address, which the reader is set up to answer (required)")
         ->option_text("ADDRESS")
         ->required();
     app.add_flag("--json", request.json, "print JSON objects, one a line, instead of text");
@@ -166,12 +169,17 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments, CtlRequ
         return ParseOutcome::Help;
     } catch (const CLI::ParseError& error) {
         const std::vector<std::string> unknown = app.remaining();
-        // CLI11 would only say that a command is missing when the one given is unknown.
-        message = app.get_subcommands().empty() && !unknown.empty()
-                      ? "unknown command '" + unknown.front() +
-                            "'; the commands are info, set-clock, settings, configure, audit "
-                            "and clear"
-                      : std::string(error.what());
+        const std::string commands =
+            "the commands are info, set-clock, settings, configure, audit and clear";
+        // CLI11 would only say that a subcommand is missing.
+        if (app.get_subcommands().empty() && !unknown.empty()) {
+            message = "unknown command '" + unknown.front() + "'; " + commands;
+        } else if (app.get_subcommands().empty() &&
+                   std::string(error.what()).find("ubcommand") != std::string::npos) {
+            message = "no command given; " + commands;
+        } else {
+            message = error.what();
+        }
         return ParseOutcome::UsageError;
     }
 

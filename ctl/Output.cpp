@@ -52,19 +52,20 @@ QString TransactionToText(const TransactionRecord& record) {
 }
 
 QString TransactionToJson(const TransactionRecord& record) {
-    const QJsonObject object{{QStringLiteral("channel"), record.channel},
-                             {QStringLiteral("time"), IsoTime(record)},
-                             {QStringLiteral("year"), record.year},
-                             {QStringLiteral("month"), record.month},
-                             {QStringLiteral("day"), record.day},
-                             {QStringLiteral("hour"), record.hour},
-                             {QStringLiteral("minute"), record.minute},
-                             {QStringLiteral("second"), record.second},
-                             {QStringLiteral("tag"), record.tag == 0
-                                                         ? QJsonValue(QJsonValue::Null)
-                                                         : QJsonValue(double(record.tag))},
-                             {QStringLiteral("event"), record.eventCode},
-                             {QStringLiteral("text"), EventToStr(record.eventCode)}};
+    // Values, not references: the record's fields are packed, and so not aligned.
+    const QJsonObject object{
+        {QStringLiteral("channel"), int{record.channel}},
+        {QStringLiteral("time"), IsoTime(record)},
+        {QStringLiteral("year"), int{record.year}},
+        {QStringLiteral("month"), int{record.month}},
+        {QStringLiteral("day"), int{record.day}},
+        {QStringLiteral("hour"), int{record.hour}},
+        {QStringLiteral("minute"), int{record.minute}},
+        {QStringLiteral("second"), int{record.second}},
+        {QStringLiteral("tag"), record.tag == 0 ? QJsonValue(QJsonValue::Null)
+                                                : QJsonValue(static_cast<qint64>(record.tag))},
+        {QStringLiteral("event"), int{record.eventCode}},
+        {QStringLiteral("text"), EventToStr(record.eventCode)}};
     return Compact(object);
 }
 

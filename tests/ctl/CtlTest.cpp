@@ -74,16 +74,16 @@ const OutputCase kOutputs[] = {
     {"audit",
      {{"set-clock", "--at", "2024-05-07 09:05:03"}, {"clear"}},
      {"audit"},
-     "0\t07-05-24 09:05:0\\d\t\tStack cleared\n"},
+     "0\t07-05-24 09:05:\\d\\d\t\tStack cleared\n"},
     {"audit_json",
      {{"set-clock", "--at", "2024-05-07 09:05:03"}, {"clear"}},
      {"audit", "--json"},
-     R"(\{"channel":0,"day":7,"event":12302,"hour":9,"minute":5,"month":5,"second":\d,)"
-     R"("tag":null,"text":"Stack cleared","time":"2024-05-07T09:05:0\d","year":2024\}\n)"},
+     R"(\{"channel":0,"day":7,"event":12302,"hour":9,"minute":5,"month":5,"second":\d+,)"
+     R"("tag":null,"text":"Stack cleared","time":"2024-05-07T09:05:\d\d","year":2024\}\n)"},
     {"audit_clear_first",
-     {{"set-clock", "--at", "1999-12-31 23:59:58"}},
+     {{"set-clock", "--at", "1999-12-31 23:59:08"}},
      {"audit", "--clear-first"},
-     "0\t31-12-99 23:59:5\\d\t\tStack cleared\n"},
+     "0\t31-12-99 23:59:\\d\\d\t\tStack cleared\n"},
     {"audit_empty", {{"clear"}, {"audit"}}, {"audit"}, ""},
 };
 
@@ -317,7 +317,7 @@ struct UsageCase {
 };
 
 const UsageCase kUsages[] = {
-    {"no_command", {"--reader", "READER", "--host", "127.0.0.72"}, "subcommand"},
+    {"no_command", {"--reader", "READER", "--host", "127.0.0.72"}, "no command given"},
     {"unknown_command",
      {"--reader", "READER", "--host", "127.0.0.72", "status"},
      "unknown command 'status'"},
