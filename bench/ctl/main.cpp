@@ -2,7 +2,7 @@
 //  1. `audit` draining a reader that holds 1,000 transactions (a process of its own, from its
 //     start to its end) beside 1,000 bare AskTransaction calls of this process draining a
 //     second reader filled alike; rounds take turns so that load on the machine hits both.
-//  2. 20 readers on 127.0.0.201 to .220 commissioned (info, set-clock, configure) by 20
+//  2. 20 readers on 127.0.0.101 to .120 commissioned (info, set-clock, configure) by 20
 //     processes in parallel, beside one reader commissioned 20 times in a row.
 // Prints the medians and their ratios, and zelkor-ctl's start-up alone for scale.
 //   bench_ctl [rounds]
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
         std::vector<std::unique_ptr<EmulatorProcess>> readers;
         for (int i = 0; i < kReaders; ++i) {
             readers.push_back(std::make_unique<EmulatorProcess>(
-                "127.0.0." + std::to_string(201 + i), Args{"--rate", "0"}));
+                "127.0.0." + std::to_string(101 + i), Args{"--rate", "0"}));
         }
         std::vector<double> parallel;
         std::vector<double> inARow;
