@@ -148,6 +148,26 @@ TEST(CtlAudit, JsonLinesCarryTheRawFields) {
     EXPECT_GE(tags, 1) << result.out;
 }
 
+// An empty reader is asked at most five times a second: with --follow the program pauses
+// 200 ms after every empty ask. Load on the machine only makes it ask less often.
+TEST(CtlAudit, FollowPausesBetweenEmptyAsks) {
+    EmulatorProcess emulator("127.0.0.172", {"--rate", "0"});
+    const auto begin = std::chrono::steady_clock::now();
+    CtlProcess follow(Join(Addresses(emulator), {"audit", "--follow"}), emulator.port());
+    EXPECT_NE(follow.readLine().find("Reader ON"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    follow.signal(SIGINT);
+    EXPECT_EQ(follow.readRest(), "");
+    EXPECT_EQ(follow.wait(), 0);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - begin);
+    const auto state = emulator.stop();
+    // The greeting, the ask that took "Reader ON", then one empty ask per pause begun.
+    const long most = 2 + 1 + elapsed.count() / 200;
+    EXPECT_LE(std::stol(state.at("requests")), most) << elapsed.count() << " ms";
+    EXPECT_GE(std::stol(state.at("requests")), 3);
+}
+
 // ---- configure, seen from the reader ----
 
 struct ConfigureCase {
