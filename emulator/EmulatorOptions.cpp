@@ -1,8 +1,10 @@
 #include "EmulatorOptions.h"
 
+#include <CLI/CLI.hpp>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 namespace zelkor {
@@ -82,70 +84,106 @@ std::string AddressToText(std::uint32_t address) {
 
 ParseOutcome ParseEmulatorOptions(const std::vector<std::string>& arguments,
                                   EmulatorOptions& options, std::string& error) {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& flag = arguments[i];
-        if (flag == "--help" || flag == "-h") {
-            return ParseOutcome::Help;
-        }
-        if (i + 1 >= arguments.size()) {
-            error = "unknown flag or missing value: " + flag;
-            return ParseOutcome::Error;
-        }
-        const std::string& value = arguments[++i];
+    CLI::App app("zelkor-emu", "zelkor-emu");
+    app.allow_extras();
+    // The first value refused, in the order the flags are declared below.
+    std::string refusedFlag;
+    std::string refusedValue;
+    // Every flag takes one value and may be given again; each value given is read in order,
+    // so the last one counts (and every --fail adds a failure).
+    auto flag = [&](const char* name, std::function<bool(const std::string&)> read) {
+        app.add_option_function<std::vector<std::string>>(
+               name,
+               [&refusedFlag, &refusedValue, name, read](const std::vector<std::string>& values) {
+                   for (const std::string& value : values) {
+                       if (!read(value) && refusedFlag.empty()) {
+                           refusedFlag = name;
+                           refusedValue = value;
+                       }
+                   }
+               })
+            ->expected(1)
+            ->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    };
+    auto word = [](std::uint16_t& target) {
+        return [&target](const std::string& value) {
+            unsigned long long number = 0;
+            const bool valid = WholeNumber(value, 65535, number);
+            target = static_cast<std::uint16_t>(number);
+            return valid;
+        };
+    };
+    auto chance = [](double& target) {
+        return [&target](const std::string& value) { return RealNumber(value, 0, 1, target); };
+    };
+
+    flag("--ip",
+         [&](const std::string& value) { return AddressFromText(value, options.readerAddress); });
+    flag("--server",
+         [&](const std::string& value) { return AddressFromText(value, options.serverAddress); });
+    flag("--port", word(options.port));
+    flag("--version", [&](const std::string& value) {
+        options.version = value;
+        return value.size() <= kMaxVersionText;
+    });
+    flag("--serial",
+         [&](const std::string& value) { return SerialFromHex(value, options.serial); });
+    flag("--memtime", word(options.channel.memTime));
+    flag("--dumping", word(options.channel.dumping));
+    flag("--active", word(options.channel.active));
+    flag("--capacity", [&](const std::string& value) {
         unsigned long long number = 0;
-        bool valid = true;
-        if (flag == "--ip") {
-            valid = AddressFromText(value, options.readerAddress);
-        } else if (flag == "--server") {
-            valid = AddressFromText(value, options.serverAddress);
-        } else if (flag == "--port") {
-            valid = WholeNumber(value, 65535, number);
-            options.port = static_cast<std::uint16_t>(number);
-        } else if (flag == "--version") {
-            valid = value.size() <= kMaxVersionText;
-            options.version = value;
-        } else if (flag == "--serial") {
-            valid = SerialFromHex(value, options.serial);
-        } else if (flag == "--memtime") {
-            valid = WholeNumber(value, 65535, number);
-            options.channel.memTime = static_cast<std::uint16_t>(number);
-        } else if (flag == "--dumping") {
-            valid = WholeNumber(value, 65535, number);
-            options.channel.dumping = static_cast<std::uint16_t>(number);
-        } else if (flag == "--active") {
-            valid = WholeNumber(value, 65535, number);
-            options.channel.active = static_cast<std::uint16_t>(number);
-        } else if (flag == "--capacity") {
-            valid =
-                WholeNumber(value, 1000000, number) && number >= TransactionMemory::kMinCapacity;
-            options.capacity = static_cast<std::size_t>(number);
-        } else if (flag == "--rate") {
-            valid = RealNumber(value, 0, 1000, options.rate);
-        } else if (flag == "--drop") {
-            valid = RealNumber(value, 0, 1, options.faults.drop);
-        } else if (flag == "--corrupt") {
-            valid = RealNumber(value, 0, 1, options.faults.corrupt);
-        } else if (flag == "--duplicate") {
-            valid = RealNumber(value, 0, 1, options.faults.duplicate);
-        } else if (flag == "--delay") {
-            valid = WholeNumber(value, 60000, number);
-            options.faults.delay = std::chrono::milliseconds(number);
-        } else if (flag == "--fail") {
-            valid = FailureFromText(value, options.faults);
-        } else if (flag == "--seed") {
-            valid = WholeNumber(value, ~0ull, number);
-            options.faults.seed = number;
-        } else if (flag == "--state-file") {
-            valid = !value.empty();
-            options.stateFile = value;
-        } else {
-            error = "unknown flag: " + flag;
-            return ParseOutcome::Error;
-        }
-        if (!valid) {
-            error = "bad value for " + flag + ": " + value;
-            return ParseOutcome::Error;
-        }
+        const bool valid =
+            WholeNumber(value, 1000000, number) && number >= TransactionMemory::kMinCapacity;
+        options.capacity = static_cast<std::size_t>(number);
+        return valid;
+    });
+    flag("--rate",
+         [&](const std::string& value) { return RealNumber(value, 0, 1000, options.rate); });
+    flag("--drop", chance(options.faults.drop));
+    flag("--corrupt", chance(options.faults.corrupt));
+    flag("--duplicate", chance(options.faults.duplicate));
+    flag("--delay", [&](const std::string& value) {
+        unsigned long long number = 0;
+        const bool valid = WholeNumber(value, 60000, number);
+        options.faults.delay = std::chrono::milliseconds(number);
+        return valid;
+    });
+    flag("--fail",
+         [&](const std::string& value) { return FailureFromText(value, options.faults); });
+    flag("--seed", [&](const std::string& value) {
+        unsigned long long number = 0;
+        const bool valid = WholeNumber(value, ~0ull, number);
+        options.faults.seed = number;
+        return valid;
+    });
+    flag("--state-file", [&](const std::string& value) {
+        options.stateFile = value;
+        return !value.empty();
+    });
+
+    try {
+        // CLI11 takes its arguments last first.
+        std::vector<std::string> lastFirst(arguments.rbegin(), arguments.rend());
+        app.parse(lastFirst);
+    } catch (const CLI::CallForHelp&) {
+        return ParseOutcome::Help;
+    } catch (const CLI::ParseError& failure) {
+        // A flag without its value; CLI11 names the flag before the first colon.
+        const std::string text = failure.what();
+        error = "unknown flag or missing value: " + text.substr(0, text.find(':'));
+        return ParseOutcome::Error;
+    }
+    const std::vector<std::string> unknown = app.remaining();
+    if (!unknown.empty()) {
+        const bool last = unknown.front() == arguments.back() && unknown.size() == 1;
+        error = (last ? "unknown flag or missing value: " : "unknown flag: ") + unknown.front();
+        return ParseOutcome::Error;
+    }
+    if (!refusedFlag.empty()) {
+        error = "bad value for " + refusedFlag + ": " + refusedValue;
+        return ParseOutcome::Error;
     }
     return ParseOutcome::Run;
 }

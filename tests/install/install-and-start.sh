@@ -41,6 +41,17 @@ resolved="$(ldd "$program" | sed -n 's/^\s*libZelkor\.so[^ ]* => \([^ ]*\).*/\1/
 [ "$(readlink -f "$resolved")" = "$(readlink -f "$library")" ] ||
     fail "libZelkor.so resolves to $resolved, not to the installed one"
 
+# zelkor-ctl lies beside the wizard and finds the same library through its own run path.
+ctl="$prefix/bin/zelkor-ctl"
+[ -x "$ctl" ] || fail "zelkor-ctl is not installed"
+[ "$(readelf -d "$ctl" | sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p')" = "\$ORIGIN/../$relative" ] ||
+    fail "zelkor-ctl's run path is not relative to it"
+resolved="$(ldd "$ctl" | sed -n 's/^\s*libZelkor\.so[^ ]* => \([^ ]*\).*/\1/p')"
+[ "$(readlink -f "$resolved")" = "$(readlink -f "$library")" ] ||
+    fail "zelkor-ctl resolves libZelkor.so to '$resolved', not to the installed one"
+! ldd "$ctl" | grep -q 'libQt6Widgets' || fail "zelkor-ctl links Qt Widgets"
+"$ctl" --help | grep -q 'Exit status' || fail "the installed zelkor-ctl does not run"
+
 # The installed emulator runs.
 "$prefix/bin/zelkor-emu" --help | grep -q 'zelkor-emu' || fail "the installed zelkor-emu does not run"
 

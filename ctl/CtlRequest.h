@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What one run of zelkor-ctl is asked to do, as read from its command line.
+enum class Verb { Info, SetClock, Settings, Configure, Audit, Clear };
+
+struct CtlRequest {
+    std::uint32_t readerAddress = 0;
+    std::uint32_t hostAddress = 0;
+    bool json = false;
+    Verb verb = Verb::Info;
+
+    // set-clock: the local time to set; empty for "now".
+    std::optional<QDateTime> at;
+
+    // configure: the channel, and the values to change in it.
+    int channel = 0;
+    std::optional<int> active;
+    std::optional<int> memTime;
+    std::optional<int> dumping;
+
+    // audit
+    bool follow = false;
+    std::optional<long long> count;
+    bool clearFirst = false;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ResultCode.h"
+
+#include <cstdint>
+#include <string>
+
+// The library started for one run: both addresses set, started, and stopped again when the
+// run ends. Each call's result goes through check(), which keeps the first failure: the run
+// ends with its code and prints its text.
+class ReaderConnection {
+public:
+    ReaderConnection() = default;
+    ~ReaderConnection();
+    ReaderConnection(const ReaderConnection&) = delete;
+    ReaderConnection& operator=(const ReaderConnection&) = delete;
+
+    // Sets both addresses and starts the library; false (with the failure kept) when it does
+    // not run.
+    bool open(std::uint32_t readerAddress, std::uint32_t hostAddress);
+    // Stops the library if it runs.
+    void close();
+
+    // True when `returned` (the value a library function returned) is success; otherwise the
+    // failure is kept, unless an earlier one is.
+    bool check(const char* call, std::uint32_t returned);
+
+    bool failed() const { return failedCall_ != nullptr; }
+    // "GetTagMemTime: Exchange timeout"; empty while nothing failed.
+    std::string failureText() const;
+    // 0, or the result code of the first failure (1 to 6 from the library).
+    int exitStatus() const;
+
+private:
+    const char* failedCall_ = nullptr;
+    ResultCode failedCode_ = 0;
+    bool open_ = false;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// zelkor-emu and zelkor-ctl as child processes, as a user's shell runs them. Loopback only.
+namespace zelkor::ctltest {
+
+// zelkor-emu on a free port with a state file, from its ready line until it is stopped.
+class EmulatorProcess {
+public:
+    // `address`: the reader's 127.0.0.x; `flags`: further flags of zelkor-emu.
+    EmulatorProcess(const std::string& address, const std::vector<std::string>& flags);
+    ~EmulatorProcess();
+    EmulatorProcess(const EmulatorProcess&) = delete;
+    EmulatorProcess& operator=(const EmulatorProcess&) = delete;
+
+    const std::string& address() const { return address_; }
+    int port() const { return port_; }
+
+    // The state report written on request (SIGUSR1), once it is on disk.
+    std::map<std::string, std::string> state();
+    // Ends the emulator (SIGTERM) and returns the state it wrote at exit.
+    std::map<std::string, std::string> stop();
+
+private:
+    std::map<std::string, std::string> readState() const;
+
+    std::string address_;
+    std::string stateFile_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+struct CtlResult {
+    int status = -1; // exit status, or -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// zelkor-ctl with `arguments`, talking to `port`; waits for it to end.
+CtlResult RunCtl(const std::vector<std::string>& arguments, int port);
+
+// zelkor-ctl running in the background with its standard output on a pipe.
+class CtlProcess {
+public:
+    CtlProcess(const std::vector<std::string>& arguments, int port);
+    ~CtlProcess();
+    CtlProcess(const CtlProcess&) = delete;
+    CtlProcess& operator=(const CtlProcess&) = delete;
+
+    // The next line of standard output with its line end, or what is left at its end.
+    std::string readLine();
+    std::string readRest();
+    void signal(int number);
+    int wait();
+
+private:
+    pid_t pid_ = -1;
+    std::FILE* out_ = nullptr;
+};
+
+// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+
+// The arguments that name the emulator's reader and the host it answers.
+std::vector<std::string> Addresses(const EmulatorProcess& emulator);
+
+} // namespace zelkor::ctltest
