@@ -3,6 +3,7 @@
 #include "AuditListAccessible.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -20,6 +22,37 @@ namespace {
 constexpr int kRowPadding = 4;
 // Rows far off screen are placed this far away: outside any viewport, and far from overflow.
 constexpr qint64 kFarAway = 1 << 28;
+
+// Paints the cells as item views do, with one change: a text that ends with a note in brackets,
+// as a mended impossible date does (" (invalid date)"), keeps the note whole when the cell is too
+// narrow, and the text before it is cut instead. Texts that fit are painted as they are.
+class AuditItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int note = option->text.lastIndexOf(QLatin1String(" ("));
+        if (note <= 0 || !option->text.endsWith(QLatin1Char(')')) || option->rect.width() <= 0) {
+            return;
+        }
+        // The room the style gives the text: the cell less its margins on both sides.
+        const QWidget* widget = option->widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int room = option->rect.width() - 2 * margin;
+        const QFontMetrics& metrics = option->fontMetrics;
+        if (metrics.horizontalAdvance(option->text) <= room) {
+            return;
+        }
+        const QString tail = option->text.mid(note);
+        const QString head = metrics.elidedText(option->text.left(note), Qt::ElideRight,
+                                                room - metrics.horizontalAdvance(tail));
+        option->text = head + tail;
+    }
+};
+
 } // namespace
 
 AuditListView::AuditListView(QWidget* parent)
@@ -49,6 +82,7 @@ AuditListView::AuditListView(QWidget* parent)
             &AuditListView::fitColumnToContents);
 
     setModel(model_);
+    setItemDelegate(new AuditItemDelegate(this));
 
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

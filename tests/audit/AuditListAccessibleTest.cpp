@@ -31,6 +31,7 @@ TransactionRecord Record(std::uint8_t channel, std::uint16_t year, std::uint32_t
 }
 
 struct SeenEvent {
+    QObject* object;
     QAccessible::Event type;
     int change = -1; // QAccessibleTableModelChangeEvent::ModelChangeType
     int firstRow = -1;
@@ -44,7 +45,7 @@ void RecordEvent(QAccessibleEvent* event) {
     if (g_events == nullptr) {
         return;
     }
-    SeenEvent seen{event->type()};
+    SeenEvent seen{event->object(), event->type()};
     seen.child = event->child();
     if (event->type() == QAccessible::TableModelChanged) {
         auto* change = static_cast<QAccessibleTableModelChangeEvent*>(event);
@@ -77,10 +78,11 @@ struct Fixture {
     QAccessibleInterface* iface() const { return QAccessible::queryAccessibleInterface(list); }
     QAccessibleTableInterface* table() const { return iface()->tableInterface(); }
 
+    // The list's own events (its header, an item view too, tells of rows as well).
     std::vector<SeenEvent> eventsOf(QAccessible::Event type) const {
         std::vector<SeenEvent> found;
         for (const SeenEvent& e : events) {
-            if (e.type == type) {
+            if (e.type == type && e.object == list) {
                 found.push_back(e);
             }
         }
@@ -94,6 +96,7 @@ class AuditListAccessibleTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void isATableWithTheFourHeaders();
     void cellsReadAsTheListShowsThem();
     void aCellFollowsItsRowAsRowsArrive();
@@ -103,6 +106,13 @@ private slots:
     void cellInterfacesStayBounded();
     void childIndexesRoundTrip();
 };
+
+void AuditListAccessibleTest::initTestCase() {
+    // Active once Qt's bridge has reached the session's accessibility bus.
+    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
+                              "accessibility is not active: run through with-a11y-session.sh",
+                              30000);
+}
 
 void AuditListAccessibleTest::isATableWithTheFourHeaders() {
     Fixture f;
@@ -247,7 +257,9 @@ void AuditListAccessibleTest::focusAndSelectionEventsNameTheCell() {
         f.list->prependTransaction(Record(1, 2024, tag));
     }
     f.window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.window.activateWindow();
+    QTRY_VERIFY(f.window.isActiveWindow());
     f.list->setFocus();
     f.list->selectRow(1);
     f.events.clear();
