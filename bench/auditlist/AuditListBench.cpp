@@ -137,8 +137,10 @@ void readScreenful(AuditListView* list) {
     const int rows = std::min(table->rowCount(), 16);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < table->columnCount(); ++column) {
-            if (table->cellAt(row, column)->text(QAccessible::Name).isNull()) {
-                std::printf("unexpected: a cell without text\n");
+            QAccessibleInterface* cell = table->cellAt(row, column);
+            if (cell == nullptr ||
+                cell->text(QAccessible::Name) != list->auditModel()->text(row, column)) {
+                std::printf("unexpected: a cell that does not read as the list shows it\n");
             }
         }
     }
