@@ -11,12 +11,6 @@
 #include <QCheckBox>
 
 namespace {
-// Column widths at the layout's density; set again on every entry to undo the user's resizing.
-constexpr int ChannelWidth = 65;
-constexpr int DateTimeWidth = 150;
-constexpr int TagWidth = 110;
-constexpr int EventWidth = 260;
-
 constexpr int PollPauseMs = 200;
 constexpr int ClearPauseMs = 100;
 
@@ -27,7 +21,8 @@ IdleSlot::IdleHandler AuditHandlerOf(TfrmMain* window) {
 } // namespace
 
 void TfrmMain::tnsStep4Enter() {
-    lvAudit->setColumnWidths(Px(ChannelWidth), Px(DateTimeWidth), Px(TagWidth), Px(EventWidth));
+    // Set again on every entry, which undoes the user's resizing.
+    lvAudit->setColumnWidths(AuditListView::kEntryWidths, Px);
     StoredHandler = idle_.handler();
     idle_.setHandler(AuditHandlerOf(this));
 }

@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "AccessibleNames.h"
 #include "Appearance.h"
 #include "AuditListView.h"
 #include "CancelKey.h"
@@ -44,12 +45,6 @@ constexpr int kDrawnPageHeight = 298;
 constexpr int kPageWidth = kClientWidth - 2 * kPageBorder;
 constexpr int kPageHeight = kStatusTop - 2 * kPageBorder;
 const QSize kPageGrowth(kPageWidth - kDrawnPageWidth, kPageHeight - kDrawnPageHeight);
-
-// Layout numbers of the audit list's columns.
-constexpr int kChannelColumn = 65;
-constexpr int kDateTimeColumn = 90;
-constexpr int kTagColumn = 110;
-constexpr int kEventColumn = 260;
 
 QLabel* NewLabel(QWidget* parent, const QString& text, bool wrapped = false) {
     auto* label = new QLabel(text, parent);
@@ -198,6 +193,7 @@ TfrmMain::TfrmMain(IdleSlot& idle, QWidget* parent)
         control->setObjectName(QString::fromLatin1(name));
 
     bindEvents();
+    NameControlsForAccessibility(*this);
     CentreOnScreen(this);
     Guarded([this] { FormCreate(); })();
 }
@@ -346,9 +342,7 @@ void TfrmMain::buildPage4() {
     PlaceControl(Label9, 60, 8, 553, 29);
 
     lvAudit = new AuditListView(page);
-    lvAudit->setFocusPolicy(Qt::NoFocus);
-    lvAudit->setColumnWidths(Px(kChannelColumn), Px(kDateTimeColumn), Px(kTagColumn),
-                             Px(kEventColumn));
+    lvAudit->setColumnWidths(AuditListView::kLaidOutWidths, Px);
     PlaceControl(lvAudit, 0, 49, kPageWidth, 196);
 
     btnClearAudit = NewButton(page, QStringLiteral("Clear"));

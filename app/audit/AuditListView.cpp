@@ -1,31 +1,69 @@
 #include "AuditListView.h"
 
+#include "AuditListAccessible.h"
+
+#include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTimerEvent>
 
 #include <algorithm>
 #include <climits>
 
 namespace {
-// Widths of the columns before the page sets its own.
-constexpr int kChannelWidth = 65;
-constexpr int kDateTimeWidth = 90;
-constexpr int kTagWidth = 110;
-constexpr int kEventWidth = 260;
 // Room above and below the text of a row.
 constexpr int kRowPadding = 4;
 // Rows far off screen are placed this far away: outside any viewport, and far from overflow.
 constexpr qint64 kFarAway = 1 << 28;
+
+// Paints the cells as item views do, with one change: a text that ends with a note in brackets,
+// as a mended impossible date does (" (invalid date)"), keeps the note whole when the cell is too
+// narrow, and the text before it is cut instead. Texts that fit are painted as they are.
+class AuditItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int note = option->text.lastIndexOf(QLatin1String(" ("));
+        if (note <= 0 || !option->text.endsWith(QLatin1Char(')')) || option->rect.width() <= 0) {
+            return;
+        }
+        // The room the style gives the text: the cell less its margins on both sides.
+        const QWidget* widget = option->widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int room = option->rect.width() - 2 * margin;
+        const QFontMetrics& metrics = option->fontMetrics;
+        if (metrics.horizontalAdvance(option->text) <= room) {
+            return;
+        }
+        const QString tail = option->text.mid(note);
+        const QString head = metrics.elidedText(option->text.left(note), Qt::ElideRight,
+                                                room - metrics.horizontalAdvance(tail));
+        option->text = head + tail;
+    }
+};
+
 } // namespace
 
 AuditListView::AuditListView(QWidget* parent)
     : QAbstractItemView(parent), model_(new AuditListModel(this)),
       header_(new QHeaderView(Qt::Horizontal, this)) {
+    // Served to assistive technology as a table; the factory is installed with the first list.
+    static const bool accessibleFactoryInstalled = [] {
+        QAccessible::installFactory(&AuditListAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(accessibleFactoryInstalled);
     rowHeight_ = fontMetrics().height() + kRowPadding;
 
     // Columns keep the width they are given; the user may drag them, but clicks do nothing.
@@ -44,6 +82,7 @@ AuditListView::AuditListView(QWidget* parent)
             &AuditListView::fitColumnToContents);
 
     setModel(model_);
+    setItemDelegate(new AuditItemDelegate(this));
 
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -53,7 +92,7 @@ AuditListView::AuditListView(QWidget* parent)
     // Reached by a click, never by Tab.
     setFocusPolicy(Qt::ClickFocus);
 
-    setColumnWidths(kChannelWidth, kDateTimeWidth, kTagWidth, kEventWidth);
+    setColumnWidths(kLaidOutWidths, [](int width) { return width; });
 }
 
 void AuditListView::prependTransaction(const TransactionRecord& record) {
@@ -69,6 +108,12 @@ void AuditListView::setColumnWidths(int channel, int dateTime, int tag, int even
     setColumnWidth(AuditListModel::DateTimeColumn, dateTime);
     setColumnWidth(AuditListModel::TagColumn, tag);
     setColumnWidth(AuditListModel::EventColumn, event);
+}
+
+void AuditListView::setColumnWidths(const ColumnWidths& widths, int (*scale)(int)) {
+    for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
+        setColumnWidth(column, scale(widths[static_cast<std::size_t>(column)]));
+    }
 }
 
 int AuditListView::columnWidth(int column) const {
@@ -196,7 +241,7 @@ QModelIndex AuditListView::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
     }
     int row = current.row();
     int column = current.column();
-    const bool control = modifiers & Qt::ControlModifier;
+    Q_UNUSED(modifiers);
     switch (cursorAction) {
     case MoveUp:
         --row;
@@ -219,16 +264,11 @@ QModelIndex AuditListView::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
         ++column;
         break;
     case MoveHome:
-        column = 0;
-        if (control) {
-            row = 0;
-        }
+        // As in a report list: Home and End go to the first and the last row.
+        row = 0;
         break;
     case MoveEnd:
-        column = columns - 1;
-        if (control) {
-            row = rows - 1;
-        }
+        row = rows - 1;
         break;
     }
     row = std::clamp(row, 0, rows - 1);
@@ -477,6 +517,55 @@ bool AuditListView::viewportEvent(QEvent* event) {
         break;
     }
     return QAbstractItemView::viewportEvent(event);
+}
+
+void AuditListView::keyPressEvent(QKeyEvent* event) {
+    QAbstractItemView::keyPressEvent(event);
+    // Enter and Space belong to the list while it has the focus: they reach no button.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        break;
+    default:
+        break;
+    }
+}
+
+int AuditListView::accessibleChildIndex(const QModelIndex& index) const {
+    const qint64 row = static_cast<qint64>(index.row()) + (header_->isHidden() ? 0 : 1);
+    return static_cast<int>(std::min<qint64>(row * header_->count() + index.column(), INT_MAX));
+}
+
+void AuditListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QAbstractItemView::currentChanged(current, previous);
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(accessibleChildIndex(current));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void AuditListView::selectionChanged(const QItemSelection& selected,
+                                     const QItemSelection& deselected) {
+    QAbstractItemView::selectionChanged(selected, deselected);
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    // One event for the first cell of each row whose selection changed; the list selects one
+    // row at a time.
+    const auto tell = [this](const QItemSelection& rows, QAccessible::Event type) {
+        for (const QItemSelectionRange& range : rows) {
+            for (int row = range.top(); row <= range.bottom(); ++row) {
+                QAccessibleEvent event(this, type);
+                event.setChild(accessibleChildIndex(model()->index(row, 0, rootIndex())));
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+    };
+    tell(deselected, QAccessible::SelectionRemove);
+    tell(selected, QAccessible::SelectionAdd);
 }
 
 void AuditListView::settleVerticalRange() {

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QBasicTimer>
+#include <array>
 
 class QHeaderView;
 
@@ -24,8 +25,17 @@ public:
     // Empties the list.
     void clearRows();
 
+    // The four columns' widths, left to right, in the layout's figures (120 pixels per inch):
+    // as laid out, and as the audit page sets them on every entry, where the date column widens.
+    // This is the one place that knows them.
+    using ColumnWidths = std::array<int, AuditListModel::ColumnCount>;
+    static constexpr ColumnWidths kLaidOutWidths{65, 90, 110, 260};
+    static constexpr ColumnWidths kEntryWidths{65, 150, 110, 260};
+
     // Widths of the four columns, left to right; undoes any resizing by the user.
     void setColumnWidths(int channel, int dateTime, int tag, int event);
+    // The same with layout figures, each turned into the screen's pixels by `scale`.
+    void setColumnWidths(const ColumnWidths& widths, int (*scale)(int));
 
     // The captions above the columns; the user may drag their edges, clicks do nothing.
     QHeaderView* horizontalHeader() const { return header_; }
@@ -60,6 +70,10 @@ protected:
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void timerEvent(QTimerEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
 
 private:
     int rowCount() const;
@@ -75,6 +89,8 @@ private:
     // Brings the vertical scroll bar up to date if rows arrived since it was last set.
     void settleVerticalRange();
     void fitColumnToContents(int column);
+    // The index of a cell among the children of the list's accessible table (headers first).
+    int accessibleChildIndex(const QModelIndex& index) const;
 
     AuditListModel* model_;
     QHeaderView* header_;

@@ -1,5 +1,7 @@
 #include "UpDown.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -16,11 +18,51 @@ QToolButton* MakeArrow(Qt::ArrowType arrow, QWidget* parent) {
     return b;
 }
 
+// An up-down as assistive technology reads it: a spin box with its position, range and step.
+class UpDownAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit UpDownAccessible(UpDown* upDown) : QAccessibleWidget(upDown, QAccessible::SpinBox) {}
+
+    static QAccessibleInterface* create(const QString& className, QObject* object) {
+        if (className == QLatin1String("UpDown")) {
+            if (auto* upDown = qobject_cast<UpDown*>(object))
+                return new UpDownAccessible(upDown);
+        }
+        return nullptr;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return QString::number(upDown()->position());
+        return QAccessibleWidget::text(t);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return upDown()->position(); }
+    void setCurrentValue(const QVariant& value) override { upDown()->setPosition(value.toInt()); }
+    QVariant maximumValue() const override { return upDown()->maximum(); }
+    QVariant minimumValue() const override { return upDown()->minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    UpDown* upDown() const { return static_cast<UpDown*>(widget()); }
+};
+
 } // namespace
 
 UpDown::UpDown(QLineEdit* buddy, int min, int max, int position, QWidget* parent)
     : QWidget(parent), buddy_(buddy), up_(MakeArrow(Qt::UpArrow, this)),
       down_(MakeArrow(Qt::DownArrow, this)), min_(min), max_(max), position_(min) {
+    static const bool accessibleFactoryInstalled = [] {
+        QAccessible::installFactory(&UpDownAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(accessibleFactoryInstalled);
     // The edit keeps the focus; the arrows never take it.
     setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);
@@ -49,6 +91,10 @@ void UpDown::setPosition(int position) {
     position_ = qBound(min_, position, max_);
     if (buddy_)
         buddy_->setText(QString::number(position_));
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, position_);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void UpDown::step(int delta) {

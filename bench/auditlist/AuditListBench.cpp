@@ -6,6 +6,7 @@
 #include "AuditFormats.h"
 #include "AuditListView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -123,6 +124,28 @@ Figures measure(std::size_t rows, const std::function<QAbstractItemView*()>& mak
     return figures;
 }
 
+// With accessibility active: a screen reader following the list, asking for the cells of the rows
+// on screen, as it does between inserts; the cell interfaces it is given stay alive and move with
+// their rows, so every insert carries their upkeep. Outside the timed part.
+bool g_reader = false;
+void readScreenful(AuditListView* list) {
+    if (!g_reader) {
+        return;
+    }
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(list)->tableInterface();
+    const int rows = std::min(table->rowCount(), 16);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < table->columnCount(); ++column) {
+            QAccessibleInterface* cell = table->cellAt(row, column);
+            if (cell == nullptr ||
+                cell->text(QAccessible::Name) != list->auditModel()->text(row, column)) {
+                std::printf("unexpected: a cell that does not read as the list shows it\n");
+            }
+        }
+    }
+}
+
 // Our list at every size at once, each shown and filled, with the timed inserts taken in turns
 // across the sizes: a burst of other work on the machine then slows every size alike rather than
 // the one being measured. The lists are small enough to live side by side.
@@ -144,6 +167,7 @@ std::vector<Figures> measureAuditLists(const std::vector<std::size_t>& sizes) {
         figures[s].bytesPerRow = static_cast<double>(static_cast<long long>(heapInUse()) -
                                                      static_cast<long long>(before)) /
                                  static_cast<double>(sizes[s]);
+        readScreenful(list);
     }
 
     std::vector<std::unique_ptr<PaintCounter>> counters;
@@ -164,6 +188,7 @@ std::vector<Figures> measureAuditLists(const std::vector<std::size_t>& sizes) {
             if (i >= kWarmUpInserts) {
                 times[s].push_back(us);
             }
+            readScreenful(lists[s].get());
         }
     }
     for (std::size_t s = 0; s < count; ++s) {
@@ -262,19 +287,40 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     std::size_t treeMax = 1000000;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--tree-max") == 0) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--tree-max") == 0 && i + 1 < argc) {
             treeMax = std::strtoull(argv[i + 1], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--accessible") == 0) {
+            g_reader = true;
+        }
+    }
+    // With --accessible, Qt's accessibility must be active (a bridge to assistive technology
+    // runs: see run-auditlist-bench); it becomes so once the bridge reaches its bus.
+    if (g_reader) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!QAccessible::isActive() && waited.elapsed() < 30000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        if (!QAccessible::isActive()) {
+            std::fprintf(stderr, "bench_auditlist: --accessible: accessibility is not active\n");
+            return 2;
         }
     }
 
     const std::vector<std::size_t> sizes{10000, 100000, 1000000};
-    std::printf("Audit list beside QTreeWidget holding the same rows, offscreen, %dx%d.\n"
+    std::printf("Audit list beside QTreeWidget holding the same rows, platform %s, %dx%d, "
+                "accessibility %s.\n"
                 "Insert: one row at the top with its event-loop pass and repaint; median and "
                 "fastest of %d\n(the audit list's sizes timed in turns).\nLoad average at start: "
                 "%.2f (other work on the machine "
                 "inflates the medians).\n\n",
-                kWidth, kHeight, kTimedInserts, loadAverage());
+                qPrintable(QGuiApplication::platformName()), kWidth, kHeight,
+                QAccessible::isActive()
+                    ? (g_reader ? "active (a reader asks for the cells on screen between inserts)"
+                                : "active")
+                    : "inactive",
+                kTimedInserts, loadAverage());
     std::printf("%9s | %8s %10s %10s | %8s %10s %10s | %8s %9s %9s\n", "rows", "B/row", "us median",
                 "us fastest", "B/row", "us median", "us fastest", "B ratio", "med ratio",
                 "min ratio");
@@ -316,5 +362,10 @@ int main(int argc, char** argv) {
     std::printf("Audit list: insert at 10^6 / at 10^4 = %.3f by medians, %.3f by fastest "
                 "(aim <= 1.5, judged by fastest): %s\n",
                 growth, fastestGrowth, fastestGrowth <= 1.5 ? "met" : "MISSED");
+    // One line for run-auditlist-bench to set beside the other run's.
+    std::printf("SUMMARY accessibility=%s bytes_per_row_1e6=%.1f insert_us_1e4=%.1f "
+                "insert_us_1e6=%.1f growth_median=%.3f growth_fastest=%.3f\n",
+                QAccessible::isActive() ? "active" : "inactive", ours[2].bytesPerRow,
+                ours[0].fastestUs, ours[2].fastestUs, growth, fastestGrowth);
     return 0;
 }

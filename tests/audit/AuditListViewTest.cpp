@@ -312,6 +312,11 @@ void AuditListViewTest::keysMoveTheSelectedRow_data() {
     QTest::newRow("ctrl+home") << int(Qt::Key_Home) << Qt::KeyboardModifiers(Qt::ControlModifier)
                                << 30 << 0;
     QTest::newRow("down at the bottom") << int(Qt::Key_Down) << Qt::KeyboardModifiers() << 39 << 39;
+    QTest::newRow("end") << int(Qt::Key_End) << Qt::KeyboardModifiers() << 3 << -1;
+    QTest::newRow("home") << int(Qt::Key_Home) << Qt::KeyboardModifiers() << 30 << 0;
+    // Enter and Space leave the selection where it is.
+    QTest::newRow("enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 5 << 5;
+    QTest::newRow("space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 5 << 5;
 }
 
 void AuditListViewTest::keysMoveTheSelectedRow() {

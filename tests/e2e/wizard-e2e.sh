@@ -11,6 +11,8 @@
 #                "Clear in reader"; Finish
 #   warning-enter  Enter at the warning ends the program before anything is sent
 #   wrong-host   a host address the reader does not answer: "Interface error", page 1 stays
+#   close-box    under a window manager: both windows have a title bar; connected, the close box
+#                of the window's title bar ends the program with status 0
 # With PICTURES_DIR the run saves PNGs of the warning and of every page there.
 path="$1"
 ZELKOR_DEMO="$2"
@@ -131,6 +133,27 @@ status_shorter_than() { # THOUSANDTHS: the status text's share of dark pixels is
 status_shown() {
     capture_main after
     [ "$(dark_share "$HARNESS_TMP/after-status.png")" -gt 0 ]
+}
+
+path_close_box() {
+    start_window_manager
+    start_emulator --ip "$READER" --server "$SERVER" --rate 0
+    start_program
+    frame_extents "$WARNING"
+    [ "$FRAME_TOP" -gt "$FRAME_BOTTOM" ] || fail "the warning dialog has no title bar"
+    confirm_warning
+    frame_extents "$MAIN"
+    [ "$FRAME_TOP" -gt "$FRAME_BOTTOM" ] || fail "the main window has no title bar"
+    note "title bars: warning and main window framed (top ${FRAME_TOP}px)"
+    type_address "${EDT_IP[@]}" "$READER"
+    type_address "${EDT_SRV[@]}" "$SERVER"
+    click_control "${BTN_CONTINUE[@]}" "$PAGE_GROWTH"
+    await_emulator 10 answers -ge 1
+    picture close-box "$MAIN"
+    click_close_box "$MAIN"
+    await_exit 20 "$PROGRAM_PID"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "the program ended with status $EXIT_STATUS"
+    note "the close box ended the program (status $EXIT_STATUS)"
 }
 
 path_full() {
@@ -258,5 +281,6 @@ case "$path" in
 full) path_full ;;
 warning-enter) path_warning_enter ;;
 wrong-host) path_wrong_host ;;
+close-box) path_close_box ;;
 *) fail "unknown path $path" ;;
 esac

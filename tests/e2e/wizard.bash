@@ -53,6 +53,18 @@ type_address() {
     xdotool type --delay 40 "$5"
 }
 
+# click_close_box WINDOW: a real click on the close box of the window's title bar, which the
+# window manager draws as the last button on the right of the title bar, about 10 pixels in
+# from the window's right edge. (xwininfo, not xdotool, tells where a framed window lies.)
+click_close_box() {
+    frame_extents "$1"
+    [ "$FRAME_TOP" -gt "$FRAME_BOTTOM" ] || fail "window $1 has no title bar"
+    local x y w
+    read -r x y w < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 }
+        /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } END { print x, y, w }')
+    xdotool mousemove "$((x + w - 10))" "$((y - FRAME_TOP / 2))" click 1
+}
+
 # crop WINDOW_PNG DESIGN_WIDTH X Y W H OUT: a laid-out rectangle of a screenshot.
 crop() {
     local x0 y0 x1 y1

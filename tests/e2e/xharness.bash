@@ -114,6 +114,24 @@ start_xvfb() {
     unset WAYLAND_DISPLAY
 }
 
+# A small window manager (openbox) in our X server, as a desktop has: title bars with the close
+# box. Its settings and caches stay in our own directory. Waits until it manages the screen.
+start_window_manager() {
+    command -v openbox >/dev/null || fail "openbox is missing (package openbox)"
+    spawn openbox.log env XDG_CONFIG_HOME="$HARNESS_TMP/config" XDG_CACHE_HOME="$HARNESS_TMP/cache" \
+        openbox --sm-disable
+    wait_for 15 "the window manager" window_manager_running
+}
+window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# frame_extents WINDOW: the window manager's frame around the window, in FRAME_LEFT,
+# FRAME_RIGHT, FRAME_TOP (the title bar with its border) and FRAME_BOTTOM; 0 without a frame.
+frame_extents() {
+    local extents
+    extents="$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ' ')"
+    IFS=, read -r FRAME_LEFT FRAME_RIGHT FRAME_TOP FRAME_BOTTOM <<<"${extents:-0,0,0,0}"
+}
+
 # start_emulator FLAG...: zelkor-emu on loopback with a state file and a free port; sets EMU_PID,
 # EMU_STATE and ZELKOR_READER_PORT.
 start_emulator() {
