@@ -24,13 +24,6 @@ PROGRAM_PID=$LAST_PID
 await_window 30 Warning
 xdotool windowfocus --sync "$WINDOW"
 
-# The walker presses OK; the main window then needs the keyboard for the typed addresses.
-(
-    await_window 30 "Zelkor SDK Demo"
-    xdotool windowfocus --sync "$WINDOW"
-) &
-focus_pid=$!
-HARNESS_PIDS+=("$focus_pid")
 /usr/bin/python3 "$here/a11y-walk.py" "$PROGRAM_PID" "$READER" "$SERVER" ||
     fail "the accessibility walk failed"
 await_exit 30 "$PROGRAM_PID"

@@ -174,6 +174,9 @@ def await_page(pages, index):
 
 
 def type_into(field, text):
+    # The keys go to the window the X server gives the keyboard to.
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zelkor SDK Demo$",
+                    "windowfocus", "--sync", "%1"], check=True, timeout=30)
     patiently("the focus into an address field", lambda: field.queryComponent().grabFocus())
     until("the address field to take the focus",
           lambda: has_state(field, pyatspi.STATE_FOCUSED), 10)
