@@ -28,16 +28,23 @@ IdleSlot::IdleHandler AuditHandlerOf(TfrmMain* window) {
 
 void TfrmMain::tnsStep4Enter() {
     lvAudit->setColumnWidths(Px(ChannelWidth), Px(DateTimeWidth), Px(TagWidth), Px(EventWidth));
-    StoredHandler = idle_.handler();
+    // Saved only while the slot holds another handler: saving our own would keep polling alive
+    // after the page is left.
+    if (!auditPolling_)
+        StoredHandler = idle_.handler();
+    auditPolling_ = true;
     idle_.setHandler(AuditHandlerOf(this));
 }
 
 void TfrmMain::tnsStep4Exit() {
+    auditPolling_ = false;
     idle_.setHandler(StoredHandler);
 }
 
 void TfrmMain::AuditHandler(QObject* Sender, bool& Done) {
     Q_UNUSED(Sender);
+    if (ending())
+        return;
     TransactionRecord rec{};
     // ShowStatus handles waiting input, so a Clear may run here and empty the list; the record
     // already fetched is still listed afterwards.
@@ -59,5 +66,8 @@ void TfrmMain::btnClearAuditClick() {
     SleepMs(ClearPauseMs);
     ShowStatus(ToResultCode(ClearTransactions(1)));
     SleepMs(ClearPauseMs);
-    idle_.setHandler(AuditHandlerOf(this));
+    // Esc clears also while the focus is on the page control, where polling is off; it comes
+    // back only if it was on (and still is: the focus may have left while the clear ran).
+    if (auditPolling_)
+        idle_.setHandler(AuditHandlerOf(this));
 }
