@@ -28,12 +28,9 @@ IdleSlot::IdleHandler AuditHandlerOf(TfrmMain* window) {
 
 void TfrmMain::tnsStep4Enter() {
     lvAudit->setColumnWidths(Px(ChannelWidth), Px(DateTimeWidth), Px(TagWidth), Px(EventWidth));
-    // Saved only while the slot holds another handler: saving our own would keep polling alive
-    // after the page is left.
-    if (!auditPolling_)
-        StoredHandler = idle_.handler();
-    auditPolling_ = true;
+    StoredHandler = idle_.handler();
     idle_.setHandler(AuditHandlerOf(this));
+    auditPolling_ = true;
 }
 
 void TfrmMain::tnsStep4Exit() {
