@@ -1,9 +1,11 @@
 #include "ReaderFormats.h"
 
 #include <QtEndian>
+#include <clocale>
 #include <cstdlib>
 #include <iconv.h>
 #include <langinfo.h>
+#include <locale.h>
 
 namespace {
 constexpr int kVersionMaxChars = 64;
@@ -16,7 +18,8 @@ QString Hex(unsigned value, int digits) {
 
 std::uint32_t PackDate(const QDateTime& localTime) {
     const QDate date = localTime.date();
-    return static_cast<std::uint32_t>(date.day()) + static_cast<std::uint32_t>(date.month()) * 256u +
+    return static_cast<std::uint32_t>(date.day()) +
+           static_cast<std::uint32_t>(date.month()) * 256u +
            static_cast<std::uint32_t>(date.year()) * 65536u;
 }
 
@@ -42,12 +45,19 @@ QString VersionToWindowText(const VersionBuffer* buffer) {
 }
 
 QByteArray SystemCodePage() {
-    // One byte a character at most: an 8-bit locale. Plain ASCII gives no meaning to the upper
-    // half, so it counts as none.
-    if (MB_CUR_MAX != 1)
+    // The user's locale as the environment gives it, not the process's current one: Qt switches
+    // the latter to UTF-8 at start-up.
+    locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (user == static_cast<locale_t>(nullptr))
         return {};
-    const QByteArray codeset(nl_langinfo(CODESET));
-    if (codeset.isEmpty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
+    const QByteArray codeset(nl_langinfo_l(CODESET, user));
+    const locale_t previous = uselocale(user);
+    // One byte a character at most: an 8-bit code page.
+    const bool eightBit = MB_CUR_MAX == 1;
+    uselocale(previous);
+    freelocale(user);
+    // Plain ASCII gives no meaning to the upper half, so it counts as none.
+    if (!eightBit || codeset.isEmpty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
         codeset == "US-ASCII")
         return {};
     return codeset;
@@ -63,10 +73,10 @@ constexpr const char* kUtf16 = "UTF-16LE";
 #endif
 
 // Windows-1252's upper half differs from Latin-1 only in 0x80..0x9F; 0 marks its five gaps.
-const char16_t kCp1252From80[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+const char16_t kCp1252From80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 QChar Cp1252ToChar(unsigned char byte) {
     if (byte >= 0x80 && byte <= 0x9F && kCp1252From80[byte - 0x80] != 0)

@@ -16,8 +16,8 @@ std::uint32_t PackTime(const QDateTime& localTime);
 QByteArray VersionToStr(const VersionBuffer* buffer);
 // The version text as window text: each byte one character of the system's 8-bit code page.
 QString VersionToWindowText(const VersionBuffer* buffer);
-// The system's 8-bit code page by its iconv name (such as "KOI8-R"), or empty when the locale has
-// none: a UTF-8 or other multi-byte locale, or plain ASCII.
+// The 8-bit code page of the user's locale (LC_ALL, LC_CTYPE, LANG) by its iconv name (such as
+// "KOI8-R"), or empty when it has none: a UTF-8 or other multi-byte locale, or plain ASCII.
 QByteArray SystemCodePage();
 // Each byte one character: through the named 8-bit code page, or Windows-1252 when the name is
 // empty or unknown. A byte the code page leaves undefined, and each of 1252's five gaps, is the

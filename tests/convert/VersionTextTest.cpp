@@ -76,25 +76,32 @@ INSTANTIATE_TEST_SUITE_P(
     Table, EightBitCodePageTest,
     testing::Values(CodePageCase{"KOI8-R", "\xC1\xC2\xD7", u"\u0430\u0431\u0432"},
                     CodePageCase{"CP1251", "\xC0\x88", u"\u0410\u20AC"},
-                    CodePageCase{"CP1251", "v\x98z", u"v\u0098z"},        // 0x98: not in 1251
+                    CodePageCase{"CP1251", "v\x98z", u"v\u0098z"},           // 0x98: not in 1251
                     CodePageCase{"ISO-8859-7", "\xC1\xAE", u"\u0391\u00AE"}, // 0xAE: not in it
                     CodePageCase{"ISO-8859-15", "\xA4\xE9", u"\u20AC\u00E9"}));
 
-TEST(SystemCodePageTest, NoneInAsciiOrUtf8Locales) {
-    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
-    EXPECT_EQ(SystemCodePage(), QByteArray());
-    if (std::setlocale(LC_ALL, "C.UTF-8") != nullptr) {
-        EXPECT_EQ(SystemCodePage(), QByteArray());
+// The user's locale from the environment; Qt's own switch of the process to UTF-8 does not count.
+class SystemCodePageTest : public testing::Test {
+protected:
+    void SetUp() override { saved_ = qgetenv("LC_ALL"); }
+    void TearDown() override { qputenv("LC_ALL", saved_); }
+
+private:
+    QByteArray saved_;
+};
+
+TEST_F(SystemCodePageTest, NoneInAsciiOrUtf8Locales) {
+    for (const char* locale : {"C", "POSIX", "C.UTF-8"}) {
+        qputenv("LC_ALL", locale);
+        EXPECT_EQ(SystemCodePage(), QByteArray()) << locale;
     }
-    std::setlocale(LC_ALL, "C");
 }
 
 // What page 2 shows: as many characters as the version has bytes, never U+FFFD.
-TEST(VersionToWindowTextTest, OneCharacterForEveryByte) {
-    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+TEST_F(SystemCodePageTest, VersionHasOneCharacterForEveryByte) {
+    qputenv("LC_ALL", "C.UTF-8");
     const VersionBuffer buffer = BufferOf("ZR\x80\xC3\xA9\x81\xFF");
     const QString text = VersionToWindowText(&buffer);
-    std::setlocale(LC_ALL, "C");
     EXPECT_EQ(text, QStringLiteral(u"ZR\u20AC\u00C3\u00A9\u0081\u00FF"));
     EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
 }
