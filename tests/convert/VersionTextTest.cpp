@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <clocale>
+#include <cstdlib>
 
 namespace {
 
@@ -84,11 +87,29 @@ INSTANTIATE_TEST_SUITE_P(
 class SystemCodePageTest : public testing::Test {
 protected:
     void SetUp() override { saved_ = qgetenv("LC_ALL"); }
-    void TearDown() override { qputenv("LC_ALL", saved_); }
+    void TearDown() override {
+        qputenv("LC_ALL", saved_);
+        qunsetenv("LOCPATH");
+    }
 
 private:
     QByteArray saved_;
 };
+
+// An 8-bit locale made for the test (Debian installs none but C and C.UTF-8).
+TEST_F(SystemCodePageTest, AnEightBitLocaleGivesItsCodePage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray make = "localedef -i ru_RU -f KOI8-R '" + QFile::encodeName(dir.path()) +
+                            "/ru_RU.KOI8-R' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.constData()), 0) << make.constData();
+    qputenv("LOCPATH", QFile::encodeName(dir.path()));
+    qputenv("LC_ALL", "ru_RU.KOI8-R");
+
+    EXPECT_EQ(SystemCodePage(), QByteArray("KOI8-R"));
+    const VersionBuffer buffer = BufferOf("ZR \xC1\xC2\xD7 \x9A");
+    EXPECT_EQ(VersionToWindowText(&buffer), QStringLiteral(u"ZR \u0430\u0431\u0432 \u00A0"));
+}
 
 TEST_F(SystemCodePageTest, NoneInAsciiOrUtf8Locales) {
     for (const char* locale : {"C", "POSIX", "C.UTF-8"}) {
