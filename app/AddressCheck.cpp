@@ -4,24 +4,21 @@
 
 namespace {
 
-constexpr int kGroups = 4;
 constexpr unsigned kGroupMaximum = 255;
 
 } // namespace
 
 void CheckAddressGroups(const QString& fieldName, const QString& text) {
-    // The same reading of the groups as IpStrToInt's: blanks dropped, fields between the dots.
-    QString rest = DelSpaces(text);
-    for (int group = 1; group <= kGroups; ++group) {
-        const QString field = CutField(rest, QLatin1Char('.'));
-        if (!rest.isEmpty())
-            rest.remove(0, 1);
+    // The groups exactly as IpStrToInt will read them.
+    const std::array<QString, 4> groups = AddressGroups(text);
+    for (std::size_t index = 0; index < groups.size(); ++index) {
+        const QString& field = groups[index];
         bool isNumber = false;
         const qulonglong value = field.toULongLong(&isNumber);
         if (isNumber && value > kGroupMaximum)
             throw ConvertError(QStringLiteral("%1: group %2 is %3, but a group can be at most %4")
                                    .arg(fieldName)
-                                   .arg(group)
+                                   .arg(index + 1)
                                    .arg(field)
                                    .arg(kGroupMaximum));
     }

@@ -89,18 +89,22 @@ QIcon ClearGlyph() {
 }
 
 void PlaceControl(QWidget* control, int x, int y, int width, int height, Anchor anchor,
-                  QSize extra) {
+                  Growth growth) {
+    const int extraWidth = growth.now.width() - growth.drawn.width();
+    const int extraHeight = growth.now.height() - growth.drawn.height();
     switch (anchor) {
     case Anchor::LeftTop:
         break;
     case Anchor::RightBottom:
-        x += extra.width();
-        y += extra.height();
+        x += extraWidth;
+        y += extraHeight;
         break;
     case Anchor::RightOnly:
-        // Neither edge held vertically: the control keeps its place relative to the middle.
-        x += extra.width();
-        y += extra.height() / 2;
+        x += extraWidth;
+        // Neither edge held vertically: the centre stays at its fraction of the parent's height.
+        if (growth.drawn.height() > 0)
+            y = qRound((y + height / 2.0) * growth.now.height() / growth.drawn.height() -
+                       height / 2.0);
         break;
     }
     QRect rect(Px(x), Px(y), Px(width), Px(height));

@@ -25,14 +25,18 @@ void TfrmMain::tnsStep4Enter() {
     lvAudit->setColumnWidths(AuditListView::kEntryWidths, Px);
     StoredHandler = idle_.handler();
     idle_.setHandler(AuditHandlerOf(this));
+    auditPolling_ = true;
 }
 
 void TfrmMain::tnsStep4Exit() {
+    auditPolling_ = false;
     idle_.setHandler(StoredHandler);
 }
 
 void TfrmMain::AuditHandler(QObject* Sender, bool& Done) {
     Q_UNUSED(Sender);
+    if (ending())
+        return;
     TransactionRecord rec{};
     // ShowStatus handles waiting input, so a Clear may run here and empty the list; the record
     // already fetched is still listed afterwards.
@@ -54,5 +58,8 @@ void TfrmMain::btnClearAuditClick() {
     SleepMs(ClearPauseMs);
     ShowStatus(ToResultCode(ClearTransactions(1)));
     SleepMs(ClearPauseMs);
-    idle_.setHandler(AuditHandlerOf(this));
+    // Esc clears also while the focus is on the page control, where polling is off; it comes
+    // back only if it was on (and still is: the focus may have left while the clear ran).
+    if (auditPolling_)
+        idle_.setHandler(AuditHandlerOf(this));
 }

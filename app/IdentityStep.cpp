@@ -2,6 +2,7 @@
 #include "Main.h"
 
 #include "ReaderFormats.h"
+#include "RegionalFormats.h"
 #include "ZelkorDll.h"
 
 #include <QLabel>
@@ -43,10 +44,13 @@ void TfrmMain::btnSetupRtcClick() {
     }
     // The clock as it stands once the reader took the setting; again date and time together.
     const QDateTime shown = clock_();
-    const QLocale locale = QLocale::system();
+    // The user's regional formats (QLocale() is the system's, as the program never sets another).
+    // Qt's long time patterns end in a time zone, which the regional long time format has not.
+    const QLocale locale;
     lblSettingDateTime->setText(
         QStringLiteral("Set to reader: ") + locale.toString(shown.date(), QLocale::ShortFormat) +
-        QStringLiteral("  ") + locale.toString(shown.time(), QLocale::LongFormat));
+        QStringLiteral("  ") +
+        locale.toString(shown.time(), WithoutTimeZone(locale.timeFormat(QLocale::LongFormat))));
     Step2DTime = true;
     enableStep3WhenReady();
 }

@@ -8,6 +8,7 @@
 #include "HandlerGuard.h"
 #include "IdleSlot.h"
 #include "MaskedAddressEdit.h"
+#include "MessageBox.h"
 #include "PageControl.h"
 #include "PageFocusEvents.h"
 #include "PanelStatusBar.h"
@@ -23,7 +24,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <utility>
@@ -31,6 +31,10 @@
 TfrmMain* frmMain = nullptr;
 
 namespace {
+
+// Set by FatalError: from then on the program is only waiting to end, and no handler may reach the
+// stopped library or show a box again.
+bool fatalErrorRan = false;
 
 // The window as laid out, in 120 dpi figures.
 constexpr int kClientWidth = 672;
@@ -44,7 +48,7 @@ constexpr int kDrawnPageWidth = 664;
 constexpr int kDrawnPageHeight = 298;
 constexpr int kPageWidth = kClientWidth - 2 * kPageBorder;
 constexpr int kPageHeight = kStatusTop - 2 * kPageBorder;
-const QSize kPageGrowth(kPageWidth - kDrawnPageWidth, kPageHeight - kDrawnPageHeight);
+const Growth kPageGrowth{QSize(kDrawnPageWidth, kDrawnPageHeight), QSize(kPageWidth, kPageHeight)};
 
 QLabel* NewLabel(QWidget* parent, const QString& text, bool wrapped = false) {
     auto* label = new QLabel(text, parent);
@@ -192,6 +196,8 @@ TfrmMain::TfrmMain(IdleSlot& idle, QWidget* parent)
     for (const auto& [control, name] : names)
         control->setObjectName(QString::fromLatin1(name));
 
+    // A new window is a new run of the wizard.
+    fatalErrorRan = false;
     bindEvents();
     NameControlsForAccessibility(*this);
     CentreOnScreen(this);
@@ -356,25 +362,36 @@ void TfrmMain::buildPage4() {
 }
 
 void TfrmMain::bindEvents() {
-    connect(btnDoStep1, &QPushButton::clicked, this, Guarded([this] { btnDoStep1Click(); }));
-    connect(btnReadVersion, &QPushButton::clicked, this,
-            Guarded([this] { btnReadVersionClick(); }));
-    connect(btnReadSerial, &QPushButton::clicked, this, Guarded([this] { btnReadSerialClick(); }));
-    connect(btnSetupRtc, &QPushButton::clicked, this, Guarded([this] { btnSetupRtcClick(); }));
-    connect(btnGoStep3, &QPushButton::clicked, this, Guarded([this] { btnGoStep3Click(); }));
-    connect(btnReadSettings, &QPushButton::clicked, this,
-            Guarded([this] { btnReadSettingsClick(); }));
-    connect(btnWriteSettings, &QPushButton::clicked, this,
-            Guarded([this] { btnWriteSettingsClick(); }));
-    connect(btnGoStep4, &QPushButton::clicked, this, Guarded([this] { btnGoStep4Click(); }));
-    connect(btnClearAudit, &QPushButton::clicked, this, Guarded([this] { btnClearAuditClick(); }));
-    connect(btnFinish, &QPushButton::clicked, this, Guarded([this] { btnFinishClick(); }));
+    const auto bind = [this](QPushButton* button, void (TfrmMain::*handler)()) {
+        connect(button, &QPushButton::clicked, this, Handler(this, handler));
+    };
+    bind(btnDoStep1, &TfrmMain::btnDoStep1Click);
+    bind(btnReadVersion, &TfrmMain::btnReadVersionClick);
+    bind(btnReadSerial, &TfrmMain::btnReadSerialClick);
+    bind(btnSetupRtc, &TfrmMain::btnSetupRtcClick);
+    bind(btnGoStep3, &TfrmMain::btnGoStep3Click);
+    bind(btnReadSettings, &TfrmMain::btnReadSettingsClick);
+    bind(btnWriteSettings, &TfrmMain::btnWriteSettingsClick);
+    bind(btnGoStep4, &TfrmMain::btnGoStep4Click);
+    bind(btnClearAudit, &TfrmMain::btnClearAuditClick);
+    bind(btnFinish, &TfrmMain::btnFinishClick);
     BindCancelKey(btnClearAudit, tnsStep4);
 
     pageEvents_ = new PageFocusEvents(this);
-    pageEvents_->watch(tbsStep3, [this] { tbsStep3Enter(); }, {});
-    pageEvents_->watch(
-        tnsStep4, [this] { tnsStep4Enter(); }, [this] { tnsStep4Exit(); });
+    pageEvents_->watch(tbsStep3, Handler(this, &TfrmMain::tbsStep3Enter), {});
+    pageEvents_->watch(tnsStep4, Handler(this, &TfrmMain::tnsStep4Enter),
+                       Handler(this, &TfrmMain::tnsStep4Exit));
+}
+
+std::function<void()> TfrmMain::Handler(TfrmMain* window, void (TfrmMain::*handler)()) {
+    return Guarded([window, handler] {
+        if (!fatalErrorRan)
+            (window->*handler)();
+    });
+}
+
+bool TfrmMain::ending() {
+    return fatalErrorRan;
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -402,6 +419,9 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::FormClose() {
+    // After a fatal error the library is stopped already.
+    if (fatalErrorRan)
+        return;
     if (ToResultCode(DllStarted()) != 0)
         DllStop();
 }
@@ -409,6 +429,10 @@ void TfrmMain::FormClose() {
 ResultCode TfrmMain::ShowStatus(ResultCode Code) {
     sbrStatus->setPanelText(1, QStringLiteral("Status: ") + ResultToStr(Code));
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // A handler run just now ended in a fatal error and stopped the library: the interrupted one
+    // must not go on with it.
+    if (fatalErrorRan)
+        throw HandlerAbandoned{};
     return Code;
 }
 
@@ -429,11 +453,15 @@ void TfrmMain::btnFinishClick() {
 }
 
 void FatalError(const QString& Msg) {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+    // Once only, and marked before the box opens: handlers that run while it is up or after it
+    // closed find the program ending.
+    if (fatalErrorRan)
+        return;
+    fatalErrorRan = true;
+    ShowMessageBox({QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
                     QStringLiteral("Error: ") + Msg + QStringLiteral(".") + QStringLiteral("\r\n") +
                         QStringLiteral("Program will be terminated"),
-                    QMessageBox::Ok);
-    box.exec();
+                    {QStringLiteral("OK")}});
     DllStop();
     RequestEnd();
 }

@@ -120,6 +120,11 @@ private:
     void bindEvents();
     void goToNextPage();
     void enableStep3WhenReady();
+    // A handler of the window as Qt calls it: errors go to the default error box, and after a
+    // fatal error it does nothing at all.
+    static std::function<void()> Handler(TfrmMain* window, void (TfrmMain::*handler)());
+    // A fatal error has run; the program only waits to end.
+    static bool ending();
 
     void FormCreate();
     void FormShow();
@@ -145,6 +150,8 @@ private:
     bool Step2Serial = false;
     bool Step2DTime = false;
     std::function<void(QObject* sender, bool& done)> StoredHandler;
+    // AuditHandler is in the idle slot: the focus is in the audit page.
+    bool auditPolling_ = false;
     IdleSlot& idle_;
     PageFocusEvents* pageEvents_ = nullptr;
     Clock clock_ = &QDateTime::currentDateTime;

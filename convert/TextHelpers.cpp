@@ -22,7 +22,9 @@ QString DelChar(const QString& text, QChar ch) {
     return result;
 }
 
-QString DelSpaces(const QString& text) { return DelChar(text, kBlank); }
+QString DelSpaces(const QString& text) {
+    return DelChar(text, kBlank);
+}
 
 QString TrimLeftSpaces(const QString& text) {
     qsizetype first = 0;
@@ -43,12 +45,23 @@ QString CutField(QString& text, QChar sep) {
     return field;
 }
 
-std::uint32_t IpStrToInt(const QString& text) {
+std::array<QString, 4> AddressGroups(const QString& text) {
     QString rest = DelSpaces(text);
-    std::uint32_t result = 0;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const QString group = QStringLiteral("0") + CutField(rest, u'.');
+    std::array<QString, 4> groups;
+    for (QString& group : groups) {
+        group = CutField(rest, u'.');
+        // The dot; nothing happens when the text has run out.
         rest.remove(0, 1);
+    }
+    return groups;
+}
+
+std::uint32_t IpStrToInt(const QString& text) {
+    const std::array<QString, 4> groups = AddressGroups(text);
+    std::uint32_t result = 0;
+    int shift = 24;
+    for (const QString& field : groups) {
+        const QString group = QStringLiteral("0") + field;
         // Only plain decimal digits count as a number; QString::toInt would also take a sign.
         bool ok = !group.isEmpty();
         for (const QChar c : group) {
@@ -59,6 +72,7 @@ std::uint32_t IpStrToInt(const QString& text) {
             throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(group));
         }
         result += static_cast<std::uint32_t>(value) << shift;
+        shift -= 8;
     }
     return result;
 }

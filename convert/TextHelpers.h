@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 
@@ -29,6 +30,9 @@ QString CopyBefore(const QString& text, QChar sep);
 // Returns CopyBefore(text, sep) and replaces text by the rest with leading blanks trimmed; the
 // rest begins with the separator, which the caller removes (unless Sep is the blank).
 QString CutField(QString& text, QChar sep);
+// The four groups of a dotted IPv4 text as IpStrToInt reads them: blanks dropped first, then the
+// fields between the dots; a missing group is empty, anything after the fourth is ignored.
+std::array<QString, 4> AddressGroups(const QString& text);
 // Dotted IPv4 text to the library's address, first group in the top byte. Groups are added in
 // 32-bit arithmetic without a range test, so a group above 255 carries into the next one.
 // Throws ConvertError for a group that is not a decimal number.

@@ -9,15 +9,15 @@ QString ErrorBoxText(const QString& text) {
     return text;
 }
 
+MessageBoxRequest DefaultErrorBox(const QString& text) {
+    return {QMessageBox::Critical, QGuiApplication::applicationDisplayName(), ErrorBoxText(text),
+            {QStringLiteral("OK")}};
+}
+
 QMessageBox* MakeDefaultErrorBox(const QString& text, QWidget* parent) {
-    auto* box = new QMessageBox(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
-                                ErrorBoxText(text), QMessageBox::NoButton, parent);
-    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    return box;
+    return MakeMessageBox(DefaultErrorBox(text), parent);
 }
 
 void ShowDefaultErrorBox(const QString& text) {
-    QMessageBox* box = MakeDefaultErrorBox(text);
-    box->exec();
-    delete box;
+    ShowMessageBox(DefaultErrorBox(text));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessageBox.h"
+
 #include <QString>
 
 class QMessageBox;
@@ -9,8 +11,11 @@ class QWidget;
 // above that of the full stop.
 QString ErrorBoxText(const QString& text);
 
-// The default error box, built but not shown: error icon, the text as above, one "OK" button, the
-// application's title as caption. The caller owns it.
+// The default error box: error icon, the text as above, one "OK" button, the application's title
+// as caption.
+MessageBoxRequest DefaultErrorBox(const QString& text);
+
+// The same box built but not shown. The caller owns it.
 QMessageBox* MakeDefaultErrorBox(const QString& text, QWidget* parent = nullptr);
 
 // Shows the default error box modally and returns when the user has closed it.

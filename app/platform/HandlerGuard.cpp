@@ -1,7 +1,6 @@
 #include "HandlerGuard.h"
 
 #include "ErrorBox.h"
-#include "TextHelpers.h"
 
 #include <QString>
 
@@ -9,10 +8,12 @@ void ReportHandlerError(std::exception_ptr error) {
     QString text;
     try {
         std::rethrow_exception(error);
-    } catch (const ConvertError& e) {
-        text = e.text();
+    } catch (const HandlerAbandoned&) {
+        // Left on purpose; there is nothing to tell.
+        return;
     } catch (const std::exception& e) {
-        text = QString::fromLocal8Bit(e.what());
+        // Errors of this program carry their text as UTF-8, the standard library's are ASCII.
+        text = QString::fromUtf8(e.what());
     } catch (...) {
         text = QStringLiteral("Unknown error");
     }

@@ -4,8 +4,12 @@
 #include <type_traits>
 #include <utility>
 
-// Shows the error in flight (a conversion error by its text, any other std::exception by what())
-// in the default error box. Call only from a catch block.
+// Thrown to leave a handler, and every handler it runs inside, without a word: the handler has
+// nothing more to do, and no box is shown.
+struct HandlerAbandoned {};
+
+// Shows the error in flight (a std::exception by its what(), read as UTF-8) in the default error
+// box; a HandlerAbandoned shows nothing. Call only from a catch block.
 void ReportHandlerError(std::exception_ptr error);
 
 // A handler whose exceptions go to the default error box instead of the event loop. Callable with

@@ -16,37 +16,16 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
-// Spins the real event loop, so that it goes idle and the idle handler runs, until the
-// condition holds. The budget is only there so that a broken handler fails instead of hanging.
-bool SpinUntil(const std::function<bool()>& condition, int budgetMs = 10000) {
-    if (condition()) {
-        return true;
-    }
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (condition()) {
-            loop.quit();
-        }
-    });
-    check.start(1);
-    QTimer::singleShot(budgetMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return condition();
-}
-
-// Spins the real event loop until it has gone idle that many times.
-void SpinIdlePasses(int passes) {
-    int seen = 0;
-    QMetaObject::Connection counting =
-        QObject::connect(QAbstractEventDispatcher::instance(),
-                         &QAbstractEventDispatcher::aboutToBlock, [&seen] { ++seen; });
-    SpinUntil([&seen, passes] { return seen >= passes; });
-    QObject::disconnect(counting);
-}
+// The pauses, with room for the clock's grain below and for a loaded machine above.
+constexpr double kPollPauseLowMs = 195;
+constexpr double kPollPauseHighMs = 1000;
+constexpr double kClearPauseLowMs = 95;
+constexpr double kClearPausesHighMs = 2000;
 
 int Asks() {
     return fake::CountOf("AskTransaction");
@@ -89,14 +68,6 @@ QString RowText(Wizard& wizard, int row) {
 
 QString TagOfRow(Wizard& wizard, int row) {
     return wizard.window().lvAudit->model()->index(row, 2).data().toString();
-}
-
-int MessageBoxes(Wizard& wizard) {
-    int boxes = 0;
-    for (const SeenModal& modal : wizard.modals().seen()) {
-        boxes += modal.className == QLatin1String("QMessageBox") ? 1 : 0;
-    }
-    return boxes;
 }
 
 // The user's way to page 3: connect, the three steps of page 2, "Continue".
@@ -188,7 +159,7 @@ private slots:
         QCOMPARE(Rows(wizard), 2);
         QCOMPARE(RowText(wizard, 0), row);
         QCOMPARE(TagOfRow(wizard, 1), QStringLiteral("0x00000001"));
-        QCOMPARE(MessageBoxes(wizard), 0);
+        QCOMPARE(wizard.modals().boxes(), 0);
         QCOMPARE(fake::Calls().front().args, (std::vector<std::uint32_t>{1, 1}));
     }
 
@@ -327,42 +298,6 @@ private slots:
         QCOMPARE(TagOfRow(wizard, 0), QStringLiteral("0x00000003"));
     }
 
-    void escapeClearsOnlyOnTheAuditPage_data() {
-        QTest::addColumn<int>("page");
-        for (int page = 0; page < 4; ++page) {
-            QTest::addRow("page %d", page + 1) << page;
-        }
-    }
-
-    void escapeClearsOnlyOnTheAuditPage() {
-        QFETCH(int, page);
-
-        Wizard wizard;
-        TfrmMain& w = wizard.window();
-        if (page == 0) {
-            wizard.open();
-        } else if (page == 1) {
-            wizard.openConnected();
-        } else if (page == 2) {
-            OpenOnPage3(wizard);
-        } else {
-            OpenOnPage4(wizard);
-        }
-        QCOMPARE(w.pgcPages->activePageIndex(), page);
-        // A button of the page has the focus; an edit would keep Esc for itself.
-        QPushButton* buttons[] = {w.btnDoStep1, w.btnReadVersion, w.btnReadSettings, w.btnFinish};
-        buttons[page]->setFocus(Qt::MouseFocusReason);
-        w.lvAudit->prependTransaction(Tagged(1));
-        w.cbxClearReaderTransactions->setChecked(true);
-        fake::ClearCalls();
-
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        const bool onAuditPage = page == 3;
-        QCOMPARE(Rows(wizard), onAuditPage ? 0 : 1);
-        QCOMPARE(fake::CountOf("ClearTransactions"), onAuditPage ? 1 : 0);
-        QCOMPARE(w.pgcPages->activePageIndex(), page);
-    }
-
     void focusLeavingThePageStopsPollingAndComingBackResumes() {
         Wizard wizard;
         TfrmMain& w = wizard.window();
@@ -393,6 +328,94 @@ private slots:
         QCOMPARE(wizard.status(), QStringLiteral("Status: Interface error"));
         QCOMPARE(earlier.runs, runs);
         QCOMPARE(Rows(wizard), 0);
+    }
+
+    // Esc with the focus on the page control clears, and polling stays off until the focus is
+    // back in the page; the handler from before the page is what leaving it puts back, ever after.
+    void escOnThePageControlLeavesPollingOff() {
+        Wizard wizard;
+        TfrmMain& w = wizard.window();
+        EarlierHandler earlier;
+        wizard.idle().setHandler(earlier.handler());
+        OpenOnPage4(wizard);
+        w.cbxClearReaderTransactions->setChecked(true);
+        w.pgcPages->setFocus(Qt::TabFocusReason);
+        fake::ClearCalls();
+
+        QTest::keyClick(w.pgcPages, Qt::Key_Escape);
+        QCOMPARE(fake::CallNames(), std::vector<std::string>{"ClearTransactions"});
+        int runs = earlier.runs;
+        SpinIdlePasses(3);
+        QCOMPARE(Asks(), 0);
+        QVERIFY(earlier.runs >= runs + 3);
+
+        // Back into the page: polling, and only polling.
+        QTest::keyClick(w.pgcPages, Qt::Key_Tab);
+        QVERIFY(w.tnsStep4->isAncestorOf(QApplication::focusWidget()));
+        runs = earlier.runs;
+        QVERIFY(SpinUntil([] { return Asks() >= 2; }));
+        QCOMPARE(earlier.runs, runs);
+
+        // Out again: the earlier handler is back, not ours.
+        w.btnClearAudit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.btnClearAudit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.pgcPages));
+        const int asks = Asks();
+        runs = earlier.runs;
+        SpinIdlePasses(3);
+        QCOMPARE(Asks(), asks);
+        QVERIFY(earlier.runs >= runs + 3);
+    }
+
+    // A poll is followed by a pause of 200 ms, failed or not, before the next one.
+    void pollsArePaced_data() {
+        QTest::addColumn<quint32>("result");
+        QTest::newRow("polls that succeed") << 0u;
+        QTest::newRow("polls that fail") << 4u;
+    }
+
+    void pollsArePaced() {
+        QFETCH(quint32, result);
+        Wizard wizard;
+        OpenOnPage4(wizard);
+        fake::SetResult("AskTransaction", result);
+        for (quint32 tag = 1; tag <= 5; ++tag)
+            fake::QueueTransaction(Tagged(tag));
+        QVERIFY(SpinUntil([] { return Asks() >= 5; }));
+        const std::vector<fake::Call> calls = fake::Calls();
+        QList<double> gaps;
+        for (std::size_t i = 1; i < calls.size(); ++i)
+            gaps << fake::MsBetween(calls[i - 1], calls[i]);
+        std::sort(gaps.begin(), gaps.end());
+        // Never sooner; later only by what a loaded machine adds.
+        QVERIFY2(gaps.front() >= kPollPauseLowMs, qPrintable(QString::number(gaps.front())));
+        QVERIFY2(gaps.at(gaps.size() / 2) < kPollPauseHighMs,
+                 qPrintable(QString::number(gaps.at(gaps.size() / 2))));
+        QCOMPARE(Rows(wizard), result == 0 ? qMin(int(calls.size()), 5) : 0);
+    }
+
+    // A clear in the reader waits 100 ms before the call and 100 ms after it, and no poll comes
+    // in between.
+    void clearInReaderIsPaced() {
+        Wizard wizard;
+        OpenOnPage4(wizard);
+        QVERIFY(SpinUntil([] { return Asks() >= 1; }));
+        wizard.window().cbxClearReaderTransactions->setChecked(true);
+        fake::ClearCalls();
+        const auto clicked = std::chrono::steady_clock::now();
+        QTest::mouseClick(wizard.window().btnClearAudit, Qt::LeftButton);
+        QVERIFY(SpinUntil([] { return Asks() >= 1; }));
+
+        const std::vector<fake::Call> calls = fake::Calls();
+        QCOMPARE(calls.at(0).name, std::string("ClearTransactions"));
+        QCOMPARE(calls.at(1).name, std::string("AskTransaction"));
+        const double before =
+            std::chrono::duration<double, std::milli>(calls.at(0).at - clicked).count();
+        const double after = fake::MsBetween(calls.at(0), calls.at(1));
+        QVERIFY2(before >= kClearPauseLowMs, qPrintable(QString::number(before)));
+        QVERIFY2(after >= kClearPauseLowMs, qPrintable(QString::number(after)));
+        QVERIFY2(before + after < kClearPausesHighMs,
+                 qPrintable(QString::number(before + after)));
     }
 
     // The window losing activation moves no focus out of the page: polling goes on.

@@ -307,6 +307,77 @@ private slots:
         QCOMPARE(Shown(wizard.window()), QStringLiteral("off 12 4 | on 13 5"));
     }
 
+    // A click handled inside ShowStatus, or after the fatal box, finds the program ending: after
+    // FatalError no handler, nested or outer, calls the library or shows a box again.
+    void fatalErrorEndsEveryHandler_data() {
+        QTest::addColumn<int>("clickDuring");  // 0: the held read call, 1: the fatal box
+        QTest::addColumn<quint32>("readResult"); // of the held call, GetTagMemTime(1, 1)
+        QTest::addColumn<bool>("writeFails");
+        QTest::addColumn<bool>("closeAfter");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<QString>("box");
+        const QString heldRead = QStringLiteral("GetRfChannelsStat(1, 1, 1, 1, 1)\n"
+                                                "GetTagMemTime(1, 1, 1)\n");
+        const QString failedWrite = QStringLiteral("SetChannelActivity(1, 1, 1)\nDllStop()\n");
+        QTest::newRow("write fails inside a read that then fails")
+            << 0 << 4u << true << false << heldRead + failedWrite << "Cannot set RC activity";
+        QTest::newRow("write fails inside a read that then succeeds")
+            << 0 << 0u << true << false << heldRead + failedWrite << "Cannot set RC activity";
+        QTest::newRow("window closed after the write failed inside a read")
+            << 0 << 0u << true << true << heldRead + failedWrite << "Cannot set RC activity";
+        QTest::newRow("read fails, a click waits behind the box")
+            << 1 << 4u << false << false << heldRead + QStringLiteral("DllStop()\n")
+            << "Cannot get TagMemTime";
+        QTest::newRow("read fails, a click waits behind the box, then the window closes")
+            << 1 << 4u << false << true << heldRead + QStringLiteral("DllStop()\n")
+            << "Cannot get TagMemTime";
+    }
+
+    void fatalErrorEndsEveryHandler() {
+        QFETCH(int, clickDuring);
+        QFETCH(quint32, readResult);
+        QFETCH(bool, writeFails);
+        QFETCH(bool, closeAfter);
+        QFETCH(QString, log);
+        QFETCH(QString, box);
+
+        Wizard wizard;
+        TfrmMain& window = wizard.window();
+        ReadyForPage3(wizard);
+        EnterPage3(wizard);
+        fake::ClearCalls();
+        QPushButton* write = window.btnWriteSettings;
+        const auto queueWriteClick = [write] {
+            QMetaObject::invokeMethod(write, &QPushButton::click, Qt::QueuedConnection);
+        };
+        // The first memory-time read is held back, as a slow reader would, while a click comes in.
+        bool held = false;
+        fake::SetHook([&](const fake::Call& call) {
+            if (call.name == "GetTagMemTime" && !held) {
+                held = true;
+                fake::QueueResult(call.name, readResult);
+                if (clickDuring == 0)
+                    queueWriteClick();
+            }
+        });
+        if (writeFails)
+            fake::SetResult("SetChannelActivity", 3);
+        wizard.modals().expect([&](QWidget*, const SeenModal&) {
+            if (clickDuring == 1)
+                queueWriteClick();
+        });
+
+        window.btnReadSettings->click();
+        if (closeAfter)
+            window.close();
+        QVERIFY(MainLoopEnds());
+        fake::SetHook({});
+
+        QCOMPARE(Log(), log);
+        QCOMPARE(BoxTexts(wizard), QStringList{FatalText(box)});
+        QCOMPARE(fake::CountOf("DllStop"), 1);
+    }
+
     void typedNumberIsWhatTheWriteSends_data() {
         QTest::addColumn<int>("field"); // 0: memory time 1, 1: dumping 2
         QTest::addColumn<QString>("typed");

@@ -45,6 +45,7 @@ class ConnectStepTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void addresses_data();
     void addresses();
     void outcome_data();
@@ -53,6 +54,10 @@ private slots:
     void groupAboveByteRefused_data();
     void groupAboveByteRefused();
 };
+
+void ConnectStepTest::cleanup() {
+    QCOMPARE(VisibleTopLevels(), QStringList());
+}
 
 void ConnectStepTest::addresses_data() {
     QTest::addColumn<QString>("reader");
@@ -80,6 +85,10 @@ void ConnectStepTest::addresses() {
     TfrmMain& window = OpenWithAddresses(wizard, reader, host);
     fake::SetResult("SetReaderIp", 2);
     fake::SetResult("SetServerIp", 0x10003);
+    // As a connect finds them after an earlier run of page 2, so that clearing them shows.
+    TfrmMainTestAccess::SetStep2Done(window);
+    QVERIFY(window.btnGoStep3->isEnabled());
+    QVERIFY(window.versionRead() && window.serialRead() && window.clockSet());
 
     QTest::mouseClick(window.btnDoStep1, Qt::LeftButton);
 
@@ -117,6 +126,7 @@ void ConnectStepTest::outcome() {
     wizard.open();
     fake::SetResult("DllStart", startResult);
     fake::SetResult("DllStarted", startedResult);
+    TfrmMainTestAccess::SetStep2Done(wizard.window());
 
     QTest::mouseClick(wizard.window().btnDoStep1, Qt::LeftButton);
 
@@ -125,6 +135,11 @@ void ConnectStepTest::outcome() {
     QCOMPARE(wizard.window().pgcPages->activePageIndex(), runs ? 1 : 0);
     QCOMPARE(wizard.status(),
              runs ? QStringLiteral("Status: OK") : QStringLiteral("Status: Interface error"));
+    // Page 2 starts over after a connect; a failed one changes nothing.
+    QCOMPARE(wizard.window().btnGoStep3->isEnabled(), !runs);
+    QCOMPARE(wizard.window().versionRead(), !runs);
+    QCOMPARE(wizard.window().serialRead(), !runs);
+    QCOMPARE(wizard.window().clockSet(), !runs);
     QVERIFY(!MainLoopEnds());
 }
 

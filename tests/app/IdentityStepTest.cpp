@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QDateTime>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
@@ -53,14 +54,22 @@ class IdentityStepTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void continueEnabling_data();
     void continueEnabling();
     void shownValues_data();
     void shownValues();
     void clockFromOneReading();
+    void clockLabelHasNoTimeZone_data();
+    void clockLabelHasNoTimeZone();
     void fatalPath_data();
     void fatalPath();
 };
+
+void IdentityStepTest::cleanup() {
+    QLocale::setDefault(QLocale::system());
+    QCOMPARE(VisibleTopLevels(), QStringList());
+}
 
 void IdentityStepTest::continueEnabling_data() {
     QTest::addColumn<QList<int>>("presses");
@@ -108,6 +117,11 @@ void IdentityStepTest::shownValues_data() {
         << QString(64, QLatin1Char('v')) << QStringLiteral("1F110-0B-002710");
     QTest::newRow("empty version")
         << QByteArray() << QByteArray(7, '\0') << QString() << QStringLiteral("000-00-000000");
+    // The test runs in a UTF-8 locale, which has no 8-bit code page: each byte is a character of
+    // Windows-1252, Latin-1 in its gaps.
+    QTest::newRow("bytes above 127, one character each")
+        << QByteArray("ZR\x80 v\xE9\x81\xFF\x9F") << QByteArray::fromHex("2A010017050301")
+        << QStringLiteral(u"ZR\u20AC v\u00E9\u0081\u00FF\u0178") << QStringLiteral("108-17-00012A");
 }
 
 void IdentityStepTest::shownValues() {
@@ -139,6 +153,7 @@ void IdentityStepTest::shownValues() {
 }
 
 void IdentityStepTest::clockFromOneReading() {
+    QLocale::setDefault(QLocale::c());
     Wizard wizard;
     wizard.openConnected();
     TfrmMain& window = wizard.window();
@@ -159,12 +174,44 @@ void IdentityStepTest::clockFromOneReading() {
     QCOMPARE(QString::fromStdString(call.name), QStringLiteral("SetDateTime"));
     const std::vector<std::uint32_t> expected{1, 0x03173B3Bu, 0x07E80C1Fu};
     QCOMPARE(call.args, expected);
-    const QLocale locale = QLocale::system();
-    QCOMPARE(window.lblSettingDateTime->text(),
-             QStringLiteral("Set to reader: ") +
-                 locale.toString(afterMidnight.date(), QLocale::ShortFormat) +
-                 QStringLiteral("  ") + locale.toString(afterMidnight.time(), QLocale::LongFormat));
+    QCOMPARE(window.lblSettingDateTime->text(), QStringLiteral("Set to reader: 1 Jan 2025  00:00:00"));
     QCOMPARE(clock.reads, 2);
+    QVERIFY(window.clockSet());
+}
+
+// The label follows the user's short date and long time formats, without the time zone that Qt's
+// long time patterns carry, wherever the pattern has it.
+void IdentityStepTest::clockLabelHasNoTimeZone_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("en_US, zone last") << "en_US" << "Set to reader: 3/15/24  2:05:09 PM";
+    QTest::newRow("de_DE, zone last") << "de_DE" << "Set to reader: 15.03.24  14:05:09";
+    QTest::newRow("es_ES, zone in brackets") << "es_ES" << "Set to reader: 15/3/24  14:05:09";
+    QTest::newRow("zh_CN, zone first") << "zh_CN" << "Set to reader: 2024/3/15  14:05:09";
+    QTest::newRow("ko_KR, day period first")
+        << "ko_KR" << QStringLiteral(u"Set to reader: 24. 3. 15.  \uC624\uD6C4 2\uC2DC 5\uBD84 9\uCD08");
+    QTest::newRow("bg_BG, quoted text before the zone")
+        << "bg_BG" << QStringLiteral(u"Set to reader: 15.03.24 \u0433.  14:05:09 \u0447.");
+    QTest::newRow("ja_JP, no blank but before the zone")
+        << "ja_JP" << QStringLiteral(u"Set to reader: 2024/03/15  14\u6642" "05\u5206" "09\u79D2");
+}
+
+void IdentityStepTest::clockLabelHasNoTimeZone() {
+    QFETCH(QString, locale);
+    QFETCH(QString, label);
+
+    QLocale::setDefault(QLocale(locale));
+    Wizard wizard;
+    wizard.openConnected();
+    TfrmMain& window = wizard.window();
+    ScriptedClock clock;
+    clock.readings = {QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9))};
+    window.setClock(clock.clock());
+
+    QTest::mouseClick(window.btnSetupRtc, Qt::LeftButton);
+
+    QCOMPARE(window.lblSettingDateTime->text(), label);
     QVERIFY(window.clockSet());
 }
 
@@ -207,9 +254,9 @@ void IdentityStepTest::fatalPath() {
     fake::ClearCalls();
     // The box is shown while the status line already tells the code.
     QString statusAtBox;
-    wizard.modals().expect([&](QWidget* box) {
+    wizard.modals().expect([&](QWidget* box, const SeenModal& seen) {
         statusAtBox = wizard.status();
-        ModalAnswerer::ClickButton(QStringLiteral("OK"))(box);
+        ModalAnswerer::ClickButton(QStringLiteral("OK"))(box, seen);
     });
 
     QTest::mouseClick(ButtonOf(window, button), Qt::LeftButton);

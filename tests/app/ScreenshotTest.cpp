@@ -7,6 +7,7 @@
 
 #include "PageControl.h"
 #include "PanelStatusBar.h"
+#include "Px.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -93,7 +94,9 @@ class ScreenshotTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void mainWindowPages();
+    void bottomLineAndStatusPanels();
     void warningDialog();
 };
 
@@ -127,27 +130,73 @@ void ScreenshotTest::mainWindowPages() {
     QVERIFY(window.lvAudit->verticalScrollBar()->isVisible());
     CheckWindow(&window);
     Save(&window, QStringLiteral("main-page4-rows"));
-    // The longest status text still fits the second panel.
-    TfrmMainTestAccess::ShowStatus(window, 5);
-    QCoreApplication::processEvents();
+    // Every status text, the longest ("Invalid parameter", code 1) among them, fits the second
+    // panel; the picture keeps the longest.
     const QLabel* panel = window.sbrStatus->panel(1);
-    QVERIFY(panel->isVisible());
-    QVERIFY2(QFontMetrics(panel->font()).horizontalAdvance(panel->text()) <=
-                 panel->contentsRect().width(),
-             qPrintable(panel->text()));
+    int longest = 0;
+    for (int code = 7; code >= 0; --code) {
+        TfrmMainTestAccess::ShowStatus(window, static_cast<ResultCode>(code));
+        QCoreApplication::processEvents();
+        QVERIFY(panel->isVisible());
+        const int width = QFontMetrics(panel->font()).horizontalAdvance(panel->text());
+        QVERIFY2(width <= panel->contentsRect().width(), qPrintable(panel->text()));
+        if (width > longest) {
+            longest = width;
+            Save(&window, QStringLiteral("main-status"));
+        }
+    }
     QCOMPARE(window.sbrStatus->panelText(0), QString());
-    Save(&window, QStringLiteral("main-status"));
+}
+
+void ScreenshotTest::cleanup() {
+    QCOMPARE(VisibleTopLevels(), QStringList());
+}
+
+// The layout draws "Clear", "Clear in reader" and "Finish" on one line, and the status line's
+// second panel from 250 to the right edge.
+void ScreenshotTest::bottomLineAndStatusPanels() {
+    Wizard wizard;
+    wizard.open();
+    TfrmMain& window = wizard.window();
+    window.pgcPages->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+
+    const auto middle = [&window](QWidget* control) {
+        return control->mapTo(&window, control->rect().center()).y();
+    };
+    // A few pixels of the layout's own rounding at most.
+    const int slack = Px(4);
+    const int finish = middle(window.btnFinish);
+    QVERIFY2(qAbs(middle(window.btnClearAudit) - finish) <= slack,
+             qPrintable(QStringLiteral("Clear at %1, Finish at %2")
+                            .arg(middle(window.btnClearAudit))
+                            .arg(finish)));
+    QVERIFY2(qAbs(middle(window.cbxClearReaderTransactions) - finish) <= slack,
+             qPrintable(QStringLiteral("Clear in reader at %1, Finish at %2")
+                            .arg(middle(window.cbxClearReaderTransactions))
+                            .arg(finish)));
+
+    PanelStatusBar* bar = window.sbrStatus;
+    QCOMPARE(bar->mapTo(&window, QPoint(0, 0)).x(), 0);
+    QCOMPARE(bar->width(), window.width());
+    const QRect first = bar->panel(0)->geometry();
+    const QRect second = bar->panel(1)->geometry();
+    QCOMPARE(first.left(), 0);
+    QCOMPARE(first.width(), Px(250));
+    QCOMPARE(second.left(), Px(250));
+    QCOMPARE(second.right(), bar->width() - 1);
+    window.close();
 }
 
 void ScreenshotTest::warningDialog() {
     Wizard wizard;
     TfrmWarning& warning = wizard.warning();
     QString saved;
-    wizard.show([&](QWidget* modal) {
+    wizard.show([&](QWidget* modal, const SeenModal& seen) {
         CheckWindow(modal);
         Save(modal, QStringLiteral("warning"));
         saved = modal->objectName();
-        ModalAnswerer::ClickButton(QStringLiteral("OK"))(modal);
+        ModalAnswerer::ClickButton(QStringLiteral("OK"))(modal, seen);
     });
     QCOMPARE(saved, warning.objectName());
 }

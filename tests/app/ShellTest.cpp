@@ -1,11 +1,13 @@
 // The wizard's shell: pages without tabs, forward-only navigation, the status line, closing.
 #include "WindowTestSupport.h"
 
+#include "AuditListView.h"
 #include "MaskedAddressEdit.h"
 #include "PageControl.h"
 #include "PanelStatusBar.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +18,7 @@ class ShellTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void window();
     void pageKeysDoNothing_data();
     void pageKeysDoNothing();
@@ -25,8 +28,8 @@ private slots:
     void pagesGoForwardWithTheFocus();
     void tabOrder_data();
     void tabOrder();
-    void escPressesNoButtonOnPages1To3_data();
-    void escPressesNoButtonOnPages1To3();
+    void escOnEachPage_data();
+    void escOnEachPage();
     void closing_data();
     void closing();
 };
@@ -50,6 +53,10 @@ void GoToPage(Wizard& wizard, int page) {
 }
 
 } // namespace
+
+void ShellTest::cleanup() {
+    QCOMPARE(VisibleTopLevels(), QStringList());
+}
 
 void ShellTest::window() {
     Wizard wizard;
@@ -209,25 +216,58 @@ void ShellTest::tabOrder() {
     QCOMPARE(window.pgcPages->activePageIndex(), page);
 }
 
-void ShellTest::escPressesNoButtonOnPages1To3_data() {
+// Esc presses "Clear" while the audit page is shown, wherever the focus is, and no button on the
+// other pages. With the focus on the page control polling is off, and a clear leaves it off.
+void ShellTest::escOnEachPage_data() {
     QTest::addColumn<int>("page");
-    QTest::newRow("page 1") << 0;
-    QTest::newRow("page 2") << 1;
-    QTest::newRow("page 3") << 2;
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QStringList>("calls"); // polls left out
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("pollingAfter");
+
+    const QStringList none;
+    const QStringList cleared{QStringLiteral("ClearTransactions")};
+    QTest::newRow("page 1") << 0 << "btnDoStep1" << none << 1 << false;
+    QTest::newRow("page 2") << 1 << "btnReadVersion" << none << 1 << false;
+    QTest::newRow("page 3") << 2 << "btnReadSettings" << none << 1 << false;
+    QTest::newRow("page 4, a button") << 3 << "btnFinish" << cleared << 0 << true;
+    QTest::newRow("page 4, the check box")
+        << 3 << "cbxClearReaderTransactions" << cleared << 0 << true;
+    QTest::newRow("page 4, the page control") << 3 << "pgcPages" << cleared << 0 << false;
 }
 
-void ShellTest::escPressesNoButtonOnPages1To3() {
+void ShellTest::escOnEachPage() {
     QFETCH(int, page);
+    QFETCH(QString, focus);
+    QFETCH(QStringList, calls);
+    QFETCH(int, rows);
+    QFETCH(bool, pollingAfter);
 
     Wizard wizard;
+    TfrmMain& window = wizard.window();
     GoToPage(wizard, page);
+    QCOMPARE(window.pgcPages->activePageIndex(), page);
+    // A button of the page, or the page control; an edit would keep Esc for itself.
+    auto* target = window.findChild<QWidget*>(focus);
+    QVERIFY(target);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    window.lvAudit->prependTransaction(TransactionRecord{});
+    window.cbxClearReaderTransactions->setChecked(true);
     fake::ClearCalls();
-    QWidget* focus = QApplication::focusWidget();
-    QVERIFY(focus);
-    QTest::keyClick(focus, Qt::Key_Escape);
-    QTest::qWait(150);
-    QVERIFY2(fake::Calls().empty(), fake::LogText().c_str());
-    QCOMPARE(wizard.window().pgcPages->activePageIndex(), page);
+
+    QTest::keyClick(target, Qt::Key_Escape);
+    const int pollsBefore = fake::CountOf("AskTransaction");
+    SpinIdlePasses(3);
+
+    QStringList made;
+    for (const std::string& name : fake::CallNames())
+        if (name != "AskTransaction")
+            made << QString::fromStdString(name);
+    QCOMPARE(made, calls);
+    QCOMPARE(window.lvAudit->model()->rowCount(), rows);
+    QCOMPARE(fake::CountOf("AskTransaction") > pollsBefore, pollingAfter);
+    QCOMPARE(window.pgcPages->activePageIndex(), page);
 }
 
 void ShellTest::closing_data() {

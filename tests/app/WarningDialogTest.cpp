@@ -28,9 +28,9 @@ void WarningDialogTest::answer_data() {
     QTest::newRow("Cancel clicked")
         << ModalAnswerer::ClickButton(QStringLiteral("Cancel")) << false;
     QTest::newRow("closed by the window system")
-        << ModalAnswerer::Answer([](QWidget* modal) { modal->close(); }) << false;
+        << ModalAnswerer::Answer([](QWidget* modal, const SeenModal&) { modal->close(); }) << false;
     QTest::newRow("OK clicked") << ModalAnswerer::ClickButton(QStringLiteral("OK")) << true;
-    QTest::newRow("Tab to OK, then Enter") << ModalAnswerer::Answer([](QWidget* modal) {
+    QTest::newRow("Tab to OK, then Enter") << ModalAnswerer::Answer([](QWidget* modal, const SeenModal&) {
         QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
         QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
     }) << true;

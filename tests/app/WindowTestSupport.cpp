@@ -4,20 +4,17 @@
 #include "PageControl.h"
 #include "PanelStatusBar.h"
 
-#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <climits>
 
 namespace {
-
-// How often a modal window is looked for; short, so answers come quickly.
-constexpr int kPollMs = 5;
 
 // Calls a function when it receives any event; posted at the lowest priority it runs after
 // everything else posted so far.
@@ -37,61 +34,6 @@ constexpr int kNotEnded = 1;
 
 } // namespace
 
-ModalAnswerer::ModalAnswerer() {
-    timer_.setInterval(kPollMs);
-    connect(&timer_, &QTimer::timeout, this, &ModalAnswerer::poll);
-    timer_.start();
-}
-
-ModalAnswerer::Answer ModalAnswerer::ClickButton(const QString& text) {
-    return [text](QWidget* modal) {
-        for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
-            if (button->text() == text && button->isVisible()) {
-                button->click();
-                return;
-            }
-        }
-        QFAIL(qPrintable(QStringLiteral("no button \"%1\" in the modal window").arg(text)));
-    };
-}
-
-ModalAnswerer::Answer ModalAnswerer::PressKey(int key) {
-    return [key](QWidget* modal) {
-        QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
-        QTest::keyClick(target, static_cast<Qt::Key>(key));
-    };
-}
-
-void ModalAnswerer::poll() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == current_ || !modal->isVisible())
-        return;
-    current_ = modal;
-    SeenModal seen;
-    seen.className = QString::fromLatin1(modal->metaObject()->className());
-    seen.title = modal->windowTitle();
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        seen.text = box->text();
-        seen.icon = box->icon();
-        for (QAbstractButton* button : box->buttons())
-            seen.buttons << button->text();
-    }
-    if (QWidget* focus = modal->focusWidget())
-        seen.focusObjectName = focus->objectName();
-    seen_.push_back(seen);
-    if (answers_.empty()) {
-        ++unanswered_;
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        return;
-    }
-    Answer answer = std::move(answers_.front());
-    answers_.pop_front();
-    answer(modal);
-}
-
 QStringList VisibleTopLevels() {
     QStringList shown;
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -100,6 +42,30 @@ QStringList VisibleTopLevels() {
         }
     }
     return shown;
+}
+
+bool SpinUntil(const std::function<bool()>& condition, int budgetMs) {
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (condition())
+            loop.quit();
+    });
+    check.start(1);
+    QTimer::singleShot(budgetMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return condition();
+}
+
+void SpinIdlePasses(int passes) {
+    int seen = 0;
+    QMetaObject::Connection counting =
+        QObject::connect(QAbstractEventDispatcher::instance(),
+                         &QAbstractEventDispatcher::aboutToBlock, [&seen] { ++seen; });
+    SpinUntil([&seen, passes] { return seen >= passes; });
+    QObject::disconnect(counting);
 }
 
 bool MainLoopEnds() {

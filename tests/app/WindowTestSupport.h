@@ -7,61 +7,27 @@
 #include "FakeZelkor.h"
 #include "IdleSlot.h"
 #include "Main.h"
+#include "ModalAnswerer.h"
 #include "Warning.h"
 
-#include <QIcon>
-#include <QMessageBox>
-#include <QObject>
-#include <QPointer>
+#include <QPushButton>
+
 #include <QStringList>
-#include <QTimer>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <vector>
 
 // The window's private handlers, for tests that call one directly.
 struct TfrmMainTestAccess {
     static ResultCode ShowStatus(TfrmMain& window, ResultCode code) {
         return window.ShowStatus(code);
     }
-};
-
-// A modal window as it was when it opened.
-struct SeenModal {
-    QString className;
-    QString title;
-    QString text; // a message box's text
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;     // a message box's button texts
-    QString focusObjectName; // the widget holding the focus at that moment
-};
-
-// Answers modal windows one after another as they open, by polling the active modal widget.
-// A modal window without a queued answer is recorded and rejected, so a test never hangs on it.
-class ModalAnswerer : public QObject {
-public:
-    using Answer = std::function<void(QWidget* modal)>;
-
-    ModalAnswerer();
-
-    void expect(Answer answer) { answers_.push_back(std::move(answer)); }
-    const std::vector<SeenModal>& seen() const { return seen_; }
-    int unanswered() const { return unanswered_; }
-    int pendingAnswers() const { return static_cast<int>(answers_.size()); }
-
-    // Common answers.
-    static Answer ClickButton(const QString& text);
-    static Answer PressKey(int key);
-
-private:
-    void poll();
-
-    QTimer timer_;
-    std::deque<Answer> answers_;
-    std::vector<SeenModal> seen_;
-    QPointer<QWidget> current_;
-    int unanswered_ = 0;
+    // Page 2 as after its three steps: all flags set, "Continue" enabled.
+    static void SetStep2Done(TfrmMain& window) {
+        window.Step2Ver = true;
+        window.Step2Serial = true;
+        window.Step2DTime = true;
+        window.btnGoStep3->setEnabled(true);
+    }
 };
 
 // Runs event processing the way the main event loop would, until everything posted so far has
@@ -73,7 +39,12 @@ bool MainLoopEnds();
 // The class names of the top-level windows still shown: every test closes what it opened.
 QStringList VisibleTopLevels();
 
-Q_DECLARE_METATYPE(ModalAnswerer::Answer)
+// Spins the real event loop, so that it goes idle and the idle handler runs, until the condition
+// holds. The budget is only there so that a broken handler fails instead of hanging.
+bool SpinUntil(const std::function<bool()>& condition, int budgetMs = 10000);
+
+// Spins the real event loop until it has gone idle that many times.
+void SpinIdlePasses(int passes);
 
 // The wizard around the recording fake, created as main() creates it.
 class Wizard {

@@ -19,16 +19,15 @@ TEST_P(IntToStrZTest, PadsWithZerosInFrontOfEverything) {
     EXPECT_EQ(IntToStrZ(c.value, c.width), QString::fromLatin1(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, IntToStrZTest,
-    testing::Values(IntToStrZCase{7, 2, "07"}, IntToStrZCase{2024, 2, "2024"},
-                    IntToStrZCase{0, 2, "00"}, IntToStrZCase{5, 1, "5"},
-                    IntToStrZCase{123, 2, "123"}, IntToStrZCase{42, 0, "42"},
-                    IntToStrZCase{42, -3, "42"}, IntToStrZCase{-5, 3, "0-5"},
-                    IntToStrZCase{-5, 2, "-5"}, IntToStrZCase{0, 0, "0"},
-                    IntToStrZCase{9, 5, "00009"},
-                    IntToStrZCase{INT32_MIN, 12, "0-2147483648"},
-                    IntToStrZCase{INT32_MAX, 1, "2147483647"}));
+INSTANTIATE_TEST_SUITE_P(Table, IntToStrZTest,
+                         testing::Values(IntToStrZCase{7, 2, "07"}, IntToStrZCase{2024, 2, "2024"},
+                                         IntToStrZCase{0, 2, "00"}, IntToStrZCase{5, 1, "5"},
+                                         IntToStrZCase{123, 2, "123"}, IntToStrZCase{42, 0, "42"},
+                                         IntToStrZCase{42, -3, "42"}, IntToStrZCase{-5, 3, "0-5"},
+                                         IntToStrZCase{-5, 2, "-5"}, IntToStrZCase{0, 0, "0"},
+                                         IntToStrZCase{9, 5, "00009"},
+                                         IntToStrZCase{INT32_MIN, 12, "0-2147483648"},
+                                         IntToStrZCase{INT32_MAX, 1, "2147483647"}));
 
 struct CharCase {
     const char* text;
@@ -69,8 +68,7 @@ TEST_P(TrimLeftSpacesTest, DropsLeadingBlanksOnly) {
 INSTANTIATE_TEST_SUITE_P(Table, TrimLeftSpacesTest,
                          testing::Values(CharCase{"   ab c  ", ' ', "ab c  "},
                                          CharCase{"    ", ' ', ""}, CharCase{"", ' ', ""},
-                                         CharCase{"x ", ' ', "x "},
-                                         CharCase{"\t x", ' ', "\t x"}));
+                                         CharCase{"x ", ' ', "x "}, CharCase{"\t x", ' ', "\t x"}));
 
 class CopyBeforeTest : public testing::TestWithParam<CharCase> {};
 
@@ -82,8 +80,8 @@ TEST_P(CopyBeforeTest, GivesTheTextInFrontOfTheFirstSeparator) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CopyBeforeTest,
                          testing::Values(CharCase{"abc", '.', "abc"}, CharCase{".abc", '.', ""},
-                                         CharCase{"192.168.0.1", '.', "192"},
-                                         CharCase{"", '.', ""}, CharCase{"ab.", '.', "ab"}));
+                                         CharCase{"192.168.0.1", '.', "192"}, CharCase{"", '.', ""},
+                                         CharCase{"ab.", '.', "ab"}));
 
 struct CutFieldCase {
     const char* text;
@@ -114,6 +112,20 @@ struct IpCase {
     std::uint32_t expected;
 };
 
+// The one reading of the groups that the conversion and the window's range check share.
+TEST(AddressGroupsTest, SplitsAsTheConversionReads) {
+    using Groups = std::array<QString, 4>;
+    EXPECT_EQ(AddressGroups(QStringLiteral("192.168.0  .199")),
+              (Groups{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"),
+                      QStringLiteral("199")}));
+    EXPECT_EQ(AddressGroups(QStringLiteral("1 5.2")),
+              (Groups{QStringLiteral("15"), QStringLiteral("2"), QString(), QString()}));
+    EXPECT_EQ(AddressGroups(QStringLiteral("1.2.3.4.5")),
+              (Groups{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                      QStringLiteral("4")}));
+    EXPECT_EQ(AddressGroups(QString()), Groups{});
+}
+
 class IpStrToIntTest : public testing::TestWithParam<IpCase> {};
 
 TEST_P(IpStrToIntTest, AddsTheGroupsFromTheTopByteDown) {
@@ -125,12 +137,11 @@ TEST_P(IpStrToIntTest, AddsTheGroupsFromTheTopByteDown) {
 INSTANTIATE_TEST_SUITE_P(
     Table, IpStrToIntTest,
     testing::Values(IpCase{"192.168.0  .199", 0xC0A800C7u}, IpCase{"192.168.0  . 72", 0xC0A80048u},
-                    IpCase{"1 5.0.0.0", 0x0F000000u}, IpCase{"10.1", 0x0A010000u},
-                    IpCase{"", 0u}, IpCase{"   .   .   .   ", 0u},
-                    IpCase{"1.2.3.4.5", 0x01020304u}, IpCase{"1.2.3.300", 0x0102042Cu},
-                    IpCase{"999.999.999.999", 0xEAEAEAE7u}, IpCase{"256.0.0.0", 0u},
-                    IpCase{"0.0.256.0", 0x00010000u}, IpCase{"127.0.0.199", 0x7F0000C7u},
-                    IpCase{"255.255.255.255", 0xFFFFFFFFu},
+                    IpCase{"1 5.0.0.0", 0x0F000000u}, IpCase{"10.1", 0x0A010000u}, IpCase{"", 0u},
+                    IpCase{"   .   .   .   ", 0u}, IpCase{"1.2.3.4.5", 0x01020304u},
+                    IpCase{"1.2.3.300", 0x0102042Cu}, IpCase{"999.999.999.999", 0xEAEAEAE7u},
+                    IpCase{"256.0.0.0", 0u}, IpCase{"0.0.256.0", 0x00010000u},
+                    IpCase{"127.0.0.199", 0x7F0000C7u}, IpCase{"255.255.255.255", 0xFFFFFFFFu},
                     IpCase{"2147483647.0.0.0", 0xFF000000u}, // the top bits fall off
                     IpCase{"007.08.1.1", 0x07080101u}));
 

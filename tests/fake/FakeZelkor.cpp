@@ -29,7 +29,7 @@ std::uint32_t flag(const void* pointer) {
 // Logs the call, runs the hook, then picks the result: a queued one, the default, or `natural`.
 std::uint32_t enter(const char* name, std::vector<std::uint32_t> args, std::uint32_t natural = 0) {
     State& s = state();
-    s.calls.push_back(Call{name, std::move(args)});
+    s.calls.push_back(Call{name, std::move(args), std::chrono::steady_clock::now()});
     if (s.hook) {
         // A copy: the hook may make further calls, which grow the log.
         Hook hook = s.hook;
@@ -81,6 +81,21 @@ std::uint32_t setChannelWord(const char* name, std::uint32_t one, std::uint32_t 
 }
 
 } // namespace
+
+double MsBetween(const Call& earlier, const Call& later) {
+    return std::chrono::duration<double, std::milli>(later.at - earlier.at).count();
+}
+
+TransactionRecord ReaderData::HalfReceived() {
+    TransactionRecord r{};
+    r.channel = 9;
+    r.eventCode = 0x3003;
+    r.year = 2024;
+    r.month = 5;
+    r.day = 7;
+    r.tag = 0xBAD0BAD;
+    return r;
+}
 
 void Reset() {
     state() = State{};
@@ -232,7 +247,9 @@ uint32_t SetDumping(uint32_t one, uint32_t channel, uint16_t dumping) {
 
 uint32_t AskTransaction(uint32_t one, TransactionRecord* record) {
     uint32_t result = enter("AskTransaction", {one, fake::flag(record)});
-    if (ok(result) && record != nullptr) {
+    if (!ok(result) && record != nullptr) {
+        *record = state().data.failedTransaction;
+    } else if (record != nullptr) {
         auto& queue = state().data.transactions;
         if (queue.empty()) {
             std::memset(record, 0, sizeof *record);

@@ -6,6 +6,7 @@
 
 #include "ZelkorDll.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -15,11 +16,15 @@
 namespace fake {
 
 // One library call: the function's name and its arguments in order. Values are kept as numbers,
-// pointers only as whether they were non-null (1) or null (0).
+// pointers only as whether they were non-null (1) or null (0). `at` is when the call came in.
 struct Call {
     std::string name;
     std::vector<std::uint32_t> args;
+    std::chrono::steady_clock::time_point at{};
 };
+
+// Milliseconds from one call's arrival to another's.
+double MsBetween(const Call& earlier, const Call& later);
 
 // What the fake answers with. The Set functions write into it on success and ClearTransactions
 // empties the queue, so a write followed by a read returns what was written, as a reader would.
@@ -34,6 +39,10 @@ struct ReaderData {
     // Handed out one per successful AskTransaction; an empty queue gives an all-zero record
     // (event code 0: nothing to list).
     std::deque<TransactionRecord> transactions;
+    // What a failed AskTransaction leaves in the record: a transaction that would be listed if
+    // anyone read it, as a real library may leave whatever it had half received.
+    TransactionRecord failedTransaction = HalfReceived();
+    static TransactionRecord HalfReceived();
 };
 
 // Back to the start: empty log, no results set, default data, no hook, library not started.

@@ -68,6 +68,29 @@ TEST_F(FakeZelkorTest, TransactionsAreHandedOutInOrderThenZeroRecords) {
     EXPECT_EQ(+record.tag, 0u);
 }
 
+TEST_F(FakeZelkorTest, AFailedPollFillsTheRecordAndKeepsTheQueue) {
+    TransactionRecord queued{};
+    queued.eventCode = 0x3001;
+    queued.tag = 7;
+    fake::QueueTransaction(queued);
+    fake::QueueResult("AskTransaction", 4);
+    TransactionRecord record{};
+    ASSERT_EQ(AskTransaction(1, &record), 4u);
+    // Something that would be listed, were the result not looked at.
+    EXPECT_NE(+record.eventCode, 0);
+    EXPECT_EQ(+record.tag, +fake::Data().failedTransaction.tag);
+    ASSERT_EQ(AskTransaction(1, &record), 0u);
+    EXPECT_EQ(+record.tag, 7u);
+}
+
+TEST_F(FakeZelkorTest, CallsAreTimedInOrder) {
+    DllStarted();
+    DllStarted();
+    ASSERT_EQ(fake::Calls().size(), 2u);
+    EXPECT_GE(fake::MsBetween(fake::Calls()[0], fake::Calls()[1]), 0.0);
+    EXPECT_NE(fake::Calls()[0].at.time_since_epoch().count(), 0);
+}
+
 TEST_F(FakeZelkorTest, HookRunsInsideTheCallBeforeTheResultIsChosen) {
     std::vector<std::string> seen;
     fake::SetHook([&](const fake::Call& call) {

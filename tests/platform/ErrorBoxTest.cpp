@@ -1,7 +1,7 @@
 #include "ErrorBox.h"
 #include "Application.h"
 #include "HandlerGuard.h"
-#include "ModalAnswer.h"
+#include "ModalAnswerer.h"
 #include "TextHelpers.h"
 
 #include <QMessageBox>
@@ -112,11 +112,12 @@ void ErrorBoxTest::guardedHandlerErrorGoesToTheBox() {
         throw 42;
         restOfHandlerRan = true;
     }));
-    SeenBox seen;
-    AnswerNextBox(seen);
+    ModalAnswerer modals;
+    modals.expect(ModalAnswerer::ClickButton(QStringLiteral("OK")));
     button.click();
     QCOMPARE(calls, 1);
-    QVERIFY(seen.shown);
+    QCOMPARE(int(modals.seen().size()), 1);
+    const SeenModal& seen = modals.seen().front();
     QCOMPARE(seen.text, shown);
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QStringList{"OK"});
@@ -138,12 +139,12 @@ void ErrorBoxTest::guardedHandlerTakesTheSignalArguments() {
 
 void ErrorBoxTest::unguardedEventErrorStillGoesToTheBox() {
     FailingReceiver receiver;
-    SeenBox seen;
-    AnswerNextBox(seen);
+    ModalAnswerer modals;
+    modals.expect(ModalAnswerer::ClickButton(QStringLiteral("OK")));
     QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
     QCoreApplication::sendPostedEvents(&receiver, QEvent::User);
-    QVERIFY(seen.shown);
-    QCOMPARE(seen.text, QStringLiteral("Access violation at address 0."));
+    QCOMPARE(int(modals.seen().size()), 1);
+    QCOMPARE(modals.seen().front().text, QStringLiteral("Access violation at address 0."));
 }
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 #include "IdleSlot.h"
 
-#include "ModalAnswer.h"
+#include "ModalAnswerer.h"
 #include "TextHelpers.h"
 
 #include <QAbstractEventDispatcher>
@@ -195,12 +195,12 @@ void IdleSlotTest::handlerErrorGoesToTheErrorBox() {
         afterThrow = true;
         loop.quit();
     });
-    SeenBox seen;
-    AnswerNextBox(seen);
+    ModalAnswerer modals;
+    modals.expect(ModalAnswerer::ClickButton(QStringLiteral("OK")));
     QVERIFY(SpinUntilQuit(loop));
-    QVERIFY(seen.shown);
-    QCOMPARE(seen.text, QStringLiteral("'1x' is not a valid integer value."));
-    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(int(modals.seen().size()), 1);
+    QCOMPARE(modals.seen().front().text, QStringLiteral("'1x' is not a valid integer value."));
+    QCOMPARE(modals.seen().front().icon, QMessageBox::Critical);
     // The slot survives the error and polls on.
     QCOMPARE(calls, 2);
     QVERIFY(afterThrow);

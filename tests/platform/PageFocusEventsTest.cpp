@@ -1,5 +1,5 @@
 #include "PageFocusEvents.h"
-#include "ModalAnswer.h"
+#include "ModalAnswerer.h"
 #include "PageControl.h"
 
 #include <QLineEdit>
@@ -131,13 +131,12 @@ void PageFocusEventsTest::handlerErrorGoesToTheErrorBox() {
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     outside->setFocus();
-    SeenBox seen;
-    AnswerNextBox(seen);
+    ModalAnswerer modals;
+    modals.expect(ModalAnswerer::ClickButton(QStringLiteral("OK")));
     inside->setFocus();
-    QVERIFY(seen.shown);
-    QCOMPARE(seen.text, QStringLiteral("Cannot read settings."));
-    // The box took the focus from the window for a while; the page is still entered, and leaving
-    // it gives one exit.
+    QCOMPARE(int(modals.seen().size()), 1);
+    QCOMPARE(modals.seen().front().text, QStringLiteral("Cannot read settings."));
+    // The page was entered all the same, and leaving it gives one exit.
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     outside->setFocus();

@@ -61,11 +61,11 @@ void PanelStatusBarTest::longTextFillsTheSecondPanel() {
     QVERIFY(first->isVisible());
     QVERIFY(second->isVisible());
     QCOMPARE(first->width(), Px(250));
-    // The second panel starts after the first and reaches the right edge of the bar, whatever
-    // its text; the window did not grow.
-    QVERIFY(second->geometry().left() >= first->geometry().right());
-    QVERIFY(second->geometry().right() >= bar->width() - 8);
-    QVERIFY(second->geometry().right() < bar->width());
+    // The first panel from the left edge, the second from its end to the right edge of the bar,
+    // whatever its text; the window did not grow.
+    QCOMPARE(first->geometry().left(), 0);
+    QCOMPARE(second->geometry().left(), Px(250));
+    QCOMPARE(second->geometry().right(), bar->width() - 1);
     QCOMPARE(window.width(), Px(672));
     // Nor would it in a window that could grow: the text does not widen the bar.
     QVERIFY(bar->minimumSizeHint().width() <= Px(672));

@@ -1,9 +1,11 @@
 #include "SleepMs.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
 
-// The pause between polls blocks the thread: nothing queued runs meanwhile.
+// The pause between polls blocks the thread for at least its length: nothing queued runs
+// meanwhile.
 class SleepMsTest : public QObject {
     Q_OBJECT
 
@@ -17,6 +19,7 @@ void SleepMsTest::processesNoEvents_data() {
     QTest::newRow("zero") << 0;
     QTest::newRow("negative") << -5;
     QTest::newRow("short pause") << 20;
+    QTest::newRow("a poll's pause") << 200;
 }
 
 void SleepMsTest::processesNoEvents() {
@@ -26,7 +29,12 @@ void SleepMsTest::processesNoEvents() {
     QMetaObject::invokeMethod(
         this, [&] { postedRan = true; }, Qt::QueuedConnection);
     QTimer::singleShot(0, this, [&] { timerRan = true; });
+    QElapsedTimer clock;
+    clock.start();
     SleepMs(ms);
+    const qint64 slept = clock.elapsed();
+    // Never shorter; a loaded machine may make it longer.
+    QVERIFY2(slept >= qMax(ms, 0), qPrintable(QString::number(slept)));
     QVERIFY(!postedRan);
     QVERIFY(!timerRan);
     QCoreApplication::processEvents();
