@@ -227,9 +227,8 @@ path_full() {
     # filling the list.
     read_emulator_state
     [ "${EMU[clears]}" -eq 0 ] || fail "the reader was cleared before Clear"
-    click_box_at_left "${CBX_CLEAR_READER[0]}" $((CBX_CLEAR_READER[1] + PAGE_GROWTH / 2)) \
-        "${CBX_CLEAR_READER[2]}" "${CBX_CLEAR_READER[3]}"
-    click_control "${BTN_CLEAR[@]}" $((PAGE_GROWTH / 2))
+    click_box_at_left "${CBX_CLEAR_READER[@]}"
+    click_control "${BTN_CLEAR[@]}"
     await_emulator 10 clears -eq 1
     await_emulator 20 handed_over -ge $((EMU[handed_over] + 4))
     wait_for 10 "rows in the audit list after Clear" rows_shown

@@ -102,5 +102,5 @@ UD_MEMTIME1=(264 164 20 24)
 UD_DUMPING2=(566 199 20 24)
 BTN_WRITE_SETTINGS=(56 259 95 25)
 LV_AUDIT_ROWS=(0 70 664 170) # the list below its header
-BTN_CLEAR=(52 259 90 25)      # anchored right only: moves down by half the growth
-CBX_CLEAR_READER=(188 261 121 18)
+BTN_CLEAR=(52 280 90 25)      # anchored right only: on Finish's line, as drawn on the grown page
+CBX_CLEAR_READER=(188 282 121 18)
