@@ -1,6 +1,8 @@
 // The 16 exported functions: each hands its arguments to the one client of the process, makes
-// sure nothing is thrown across the C boundary, and writes its line of the call trace when one
-// is asked for (ZELKOR_TRACE); without one, a call costs one test of a pointer more.
+// sure nothing is thrown across the C boundary, and has its call traced when a trace is asked
+// for (ZELKOR_TRACE); without one, a call costs one test of a pointer more. No text is built
+// here: whatever this file instantiates of the standard library would leave the library as a
+// symbol of its own.
 #include "ZelkorDll.h"
 
 #include "client/CallTrace.h"
@@ -8,44 +10,21 @@
 #include "client/ReaderClient.h"
 
 #include <chrono>
-#include <cstdio>
-#include <string>
 
 namespace {
 
 using zelkor::Command;
 using zelkor::ReaderClient;
+using zelkor::TracedCall;
+using zelkor::TraceFilled;
 
 ReaderClient& Client() {
     static ReaderClient client;
     return client;
 }
 
-std::string Number(std::uint32_t value) {
-    return std::to_string(value);
-}
-
-std::string Hex(std::uint32_t value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-    return text;
-}
-
-std::string Pointer(const void* pointer, const char* name) {
-    return pointer == nullptr ? std::string("null") : std::string("&") + name;
-}
-
-std::string Address(std::uint32_t address) {
-    char text[20];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFF,
-                  (address >> 8) & 0xFF, address & 0xFF);
-    return text;
-}
-
-// `call` does the work; `arguments` and `filled` (what the call gave back, on success) are
-// put into words only when the call is traced.
-template <typename Call, typename Arguments, typename Filled>
-uint32_t Traced(const char* function, Call call, Arguments arguments, Filled filled) noexcept {
+// `describe` gives the call as the trace tells it; it runs only when the call is traced.
+template <typename Describe, typename Call> uint32_t Traced(Describe describe, Call call) noexcept {
     try {
         ReaderClient& client = Client();
         zelkor::CallTrace* trace = client.trace();
@@ -56,18 +35,33 @@ uint32_t Traced(const char* function, Call call, Arguments arguments, Filled fil
         const auto begin = std::chrono::steady_clock::now();
         const uint32_t code = call(client);
         const auto took = std::chrono::steady_clock::now() - begin;
-        trace->call(function, arguments(), code, code == ZELKOR_OK ? filled() : std::string(),
-                    client.counters().sent - sentBefore, took);
+        trace->call(describe(), code, client.counters().sent - sentBefore, took);
         return code;
     } catch (...) {
         return ZELKOR_INTERFACE_ERROR;
     }
 }
 
-template <typename Call, typename Arguments>
-uint32_t Traced(const char* function, Call call, Arguments arguments) noexcept {
-    return Traced(function, call, arguments, [] { return std::string(); });
+TracedCall Described(const char* function, std::initializer_list<zelkor::TraceArgument> arguments,
+                     TraceFilled filled = TraceFilled::Nothing,
+                     std::initializer_list<const void*> out = {}) {
+    TracedCall call;
+    call.function = function;
+    for (const zelkor::TraceArgument& argument : arguments) {
+        call.arguments[call.argumentCount++] = argument;
+    }
+    call.filled = filled;
+    int i = 0;
+    for (const void* pointer : out) {
+        call.out[i++] = pointer;
+    }
+    return call;
 }
+
+using zelkor::AddressArgument;
+using zelkor::HexArgument;
+using zelkor::NumberArgument;
+using zelkor::PointerArgument;
 
 } // namespace
 
@@ -75,147 +69,143 @@ extern "C" {
 
 ZELKOR_API DllStart(uint32_t one) {
     return Traced(
-        "DllStart",
-        [&](ReaderClient& c) { return c.start(one, zelkor::LinkSettingsFromEnvironment()); },
-        [&] { return Number(one); });
+        [&] { return Described("DllStart", {NumberArgument(one)}); },
+        [&](ReaderClient& c) { return c.start(one, zelkor::LinkSettingsFromEnvironment()); });
 }
 
 ZELKOR_API DllStarted(void) {
-    // Its result is no code: traced as the state it tells.
-    return Traced(
-        "DllStarted", [](ReaderClient& c) { return c.started() ? 1u : 0u; },
-        [] { return std::string(); });
+    return Traced([] { return Described("DllStarted", {}); },
+                  [](ReaderClient& c) { return c.started() ? 1u : 0u; });
 }
 
 ZELKOR_API DllStop(void) {
-    return Traced(
-        "DllStop", [](ReaderClient& c) { return c.stop(); }, [] { return std::string(); });
+    return Traced([] { return Described("DllStop", {}); },
+                  [](ReaderClient& c) { return c.stop(); });
 }
 
 ZELKOR_API SetReaderIp(uint32_t readerAddress) {
-    return Traced(
-        "SetReaderIp", [&](ReaderClient& c) { return c.setReaderAddress(readerAddress); },
-        [&] { return Address(readerAddress); });
+    return Traced([&] { return Described("SetReaderIp", {AddressArgument(readerAddress)}); },
+                  [&](ReaderClient& c) { return c.setReaderAddress(readerAddress); });
 }
 
 ZELKOR_API SetServerIp(uint32_t serverAddress) {
-    return Traced(
-        "SetServerIp", [&](ReaderClient& c) { return c.setServerAddress(serverAddress); },
-        [&] { return Address(serverAddress); });
+    return Traced([&] { return Described("SetServerIp", {AddressArgument(serverAddress)}); },
+                  [&](ReaderClient& c) { return c.setServerAddress(serverAddress); });
 }
 
 ZELKOR_API GetVersionStr(uint32_t one, VersionBuffer* buffer) {
     return Traced(
-        "GetVersionStr", [&](ReaderClient& c) { return c.getVersion(one, buffer); },
-        [&] { return Number(one) + ", " + Pointer(buffer, "version"); },
-        [&] { return "\"" + std::string(reinterpret_cast<const char*>(buffer->bytes)) + "\""; });
+        [&] {
+            return Described("GetVersionStr",
+                             {NumberArgument(one), PointerArgument(buffer, "version")},
+                             TraceFilled::Version, {buffer});
+        },
+        [&](ReaderClient& c) { return c.getVersion(one, buffer); });
 }
 
 ZELKOR_API ReadSerial(uint32_t one, SerialRecord* record) {
     return Traced(
-        "ReadSerial", [&](ReaderClient& c) { return c.readSerial(one, record); },
-        [&] { return Number(one) + ", " + Pointer(record, "serial"); },
         [&] {
-            std::string text;
-            for (std::uint8_t byte : record->bytes) {
-                text += Hex(byte, 2).substr(2);
-            }
-            return text;
-        });
+            return Described("ReadSerial", {NumberArgument(one), PointerArgument(record, "serial")},
+                             TraceFilled::Serial, {record});
+        },
+        [&](ReaderClient& c) { return c.readSerial(one, record); });
 }
 
 ZELKOR_API SetDateTime(uint32_t one, uint32_t packedTime, uint32_t packedDate) {
     return Traced(
-        "SetDateTime", [&](ReaderClient& c) { return c.setDateTime(one, packedTime, packedDate); },
-        [&] { return Number(one) + ", " + Hex(packedTime, 8) + ", " + Hex(packedDate, 8); });
+        [&] {
+            return Described("SetDateTime", {NumberArgument(one), HexArgument(packedTime),
+                                             HexArgument(packedDate)});
+        },
+        [&](ReaderClient& c) { return c.setDateTime(one, packedTime, packedDate); });
 }
 
 ZELKOR_API GetRfChannelsStat(uint32_t one, uint16_t* active1, uint16_t* active2, uint16_t* word3,
                              uint16_t* word4) {
     return Traced(
-        "GetRfChannelsStat",
-        [&](ReaderClient& c) { return c.getChannelsStat(one, active1, active2, word3, word4); },
         [&] {
-            return Number(one) + ", " + Pointer(active1, "word1") + ", " +
-                   Pointer(active2, "word2") + ", " + Pointer(word3, "word3") + ", " +
-                   Pointer(word4, "word4");
+            return Described("GetRfChannelsStat",
+                             {NumberArgument(one), PointerArgument(active1, "word1"),
+                              PointerArgument(active2, "word2"), PointerArgument(word3, "word3"),
+                              PointerArgument(word4, "word4")},
+                             TraceFilled::Words, {active1, active2, word3, word4});
         },
-        [&] {
-            return Number(*active1) + " " + Number(*active2) + " " + Number(*word3) + " " +
-                   Number(*word4);
-        });
+        [&](ReaderClient& c) { return c.getChannelsStat(one, active1, active2, word3, word4); });
 }
 
 ZELKOR_API SetChannelActivity(uint32_t one, uint32_t channel, uint16_t active) {
     return Traced(
-        "SetChannelActivity",
+        [&] {
+            return Described("SetChannelActivity", {NumberArgument(one), NumberArgument(channel),
+                                                    NumberArgument(active)});
+        },
         [&](ReaderClient& c) {
             return c.setChannelWord(Command::SetChannelActivity, one, channel, active);
-        },
-        [&] { return Number(one) + ", " + Number(channel) + ", " + Number(active); });
+        });
 }
 
 ZELKOR_API GetTagMemTime(uint32_t one, uint32_t channel, uint16_t* memTime) {
     return Traced(
-        "GetTagMemTime",
+        [&] {
+            return Described(
+                "GetTagMemTime",
+                {NumberArgument(one), NumberArgument(channel), PointerArgument(memTime, "word")},
+                TraceFilled::Word, {memTime});
+        },
         [&](ReaderClient& c) {
             return c.getChannelWord(Command::GetTagMemTime, one, channel, memTime);
-        },
-        [&] { return Number(one) + ", " + Number(channel) + ", " + Pointer(memTime, "word"); },
-        [&] { return Number(*memTime); });
+        });
 }
 
 ZELKOR_API SetTagMemTime(uint32_t one, uint32_t channel, uint16_t memTime) {
     return Traced(
-        "SetTagMemTime",
+        [&] {
+            return Described("SetTagMemTime", {NumberArgument(one), NumberArgument(channel),
+                                               NumberArgument(memTime)});
+        },
         [&](ReaderClient& c) {
             return c.setChannelWord(Command::SetTagMemTime, one, channel, memTime);
-        },
-        [&] { return Number(one) + ", " + Number(channel) + ", " + Number(memTime); });
+        });
 }
 
 ZELKOR_API GetDumping(uint32_t one, uint32_t channel, uint16_t* dumping) {
     return Traced(
-        "GetDumping",
+        [&] {
+            return Described(
+                "GetDumping",
+                {NumberArgument(one), NumberArgument(channel), PointerArgument(dumping, "word")},
+                TraceFilled::Word, {dumping});
+        },
         [&](ReaderClient& c) {
             return c.getChannelWord(Command::GetDumping, one, channel, dumping);
-        },
-        [&] { return Number(one) + ", " + Number(channel) + ", " + Pointer(dumping, "word"); },
-        [&] { return Number(*dumping); });
+        });
 }
 
 ZELKOR_API SetDumping(uint32_t one, uint32_t channel, uint16_t dumping) {
     return Traced(
-        "SetDumping",
+        [&] {
+            return Described("SetDumping", {NumberArgument(one), NumberArgument(channel),
+                                            NumberArgument(dumping)});
+        },
         [&](ReaderClient& c) {
             return c.setChannelWord(Command::SetDumping, one, channel, dumping);
-        },
-        [&] { return Number(one) + ", " + Number(channel) + ", " + Number(dumping); });
+        });
 }
 
 ZELKOR_API AskTransaction(uint32_t one, TransactionRecord* record) {
     return Traced(
-        "AskTransaction", [&](ReaderClient& c) { return c.askTransaction(one, record); },
-        [&] { return Number(one) + ", " + Pointer(record, "record"); },
         [&] {
-            if (record->eventCode == 0) {
-                return std::string("nothing to list");
-            }
-            char text[96];
-            std::snprintf(text, sizeof text,
-                          "number %u, channel %u, event 0x%04X, %04u-%02u-%02u %02u:%02u:%02u, "
-                          "tag 0x%08X",
-                          record->number, record->channel, record->eventCode, record->year,
-                          record->month, record->day, record->hour, record->minute, record->second,
-                          record->tag);
-            return std::string(text);
-        });
+            return Described("AskTransaction",
+                             {NumberArgument(one), PointerArgument(record, "record")},
+                             TraceFilled::Transaction, {record});
+        },
+        [&](ReaderClient& c) { return c.askTransaction(one, record); });
 }
 
 ZELKOR_API ClearTransactions(uint32_t one) {
-    return Traced(
-        "ClearTransactions", [&](ReaderClient& c) { return c.clearTransactions(one); },
-        [&] { return Number(one); });
+    return Traced([&] { return Described("ClearTransactions", {NumberArgument(one)}); },
+                  [&](ReaderClient& c) { return c.clearTransactions(one); });
 }
 
 } // extern "C"

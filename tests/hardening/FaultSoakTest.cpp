@@ -351,7 +351,8 @@ TEST_P(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
     report << "fault soak: " << made << " of " << calls_ << " calls in " << wall << " s"
            << (made < calls_ ? " (stopped by the time cap)" : "") << ", slowest call "
            << std::chrono::duration<double, std::milli>(slowest).count() << " ms (budget "
-           << budget_.total().count() << " ms), reader switched off and on at call " << restartAt
+           << budget_.total().count() << " ms), reader switched off and on again due at call "
+           << restartAt
            << (memory == Memory::Lost ? ", coming back with a fresh memory" : ", memory kept")
            << (restarted ? "" : "; the time cap came first, so the restart's checks are skipped")
            << "\n";

@@ -39,6 +39,7 @@ public:
         }
     }
     std::uint64_t sent() const { return sent_; }
+    std::uint64_t tried() const { return tried_; }
 
 private:
     void flood(ScriptedPeer& stranger, const Endpoint& target) {
@@ -50,6 +51,7 @@ private:
         bool counted = false;
         while (!stop_) {
             frame.sequence = sequence++;
+            ++tried_;
             // A refusal reported back for an earlier datagram fails a send now and then.
             if (stranger.socket().sendTo(target, EncodeFrame(frame))) {
                 ++sent_;
@@ -64,6 +66,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<int> started_{0};
     std::atomic<std::uint64_t> sent_{0};
+    std::atomic<std::uint64_t> tried_{0};
     std::vector<std::unique_ptr<ScriptedPeer>> strangers_;
     std::vector<std::thread> threads_;
 };
@@ -81,6 +84,7 @@ TEST(StrangerFlood, AtLeast99InAHundredCallsSucceedUnderFourFlooders) {
     int succeeded = 0;
     int wrongValue = 0;
     std::uint64_t flooded = 0;
+    std::uint64_t tried = 0;
     {
         StrangerFlood flood(client.localEndpoint(), 4);
         for (int call = 0; call < kCalls; ++call) {
@@ -91,10 +95,13 @@ TEST(StrangerFlood, AtLeast99InAHundredCallsSucceedUnderFourFlooders) {
             }
         }
         flooded = flood.sent();
+        tried = flood.tried();
     }
-    std::printf("stranger flood: %d of %d calls succeeded under %llu flood datagrams; the library "
-                "saw %llu of them\n",
+    std::printf("stranger flood: %d of %d calls succeeded under %llu flood datagrams (%llu sends "
+                "tried; the others met the refusals the kernel sent back); the library saw %llu "
+                "of them\n",
                 succeeded, kCalls, static_cast<unsigned long long>(flooded),
+                static_cast<unsigned long long>(tried),
                 static_cast<unsigned long long>(client.counters().droppedSender));
     EXPECT_GE(succeeded, kCalls * 99 / 100);
     EXPECT_EQ(wrongValue, 0);

@@ -1,5 +1,7 @@
 #include "CallTrace.h"
 
+#include "ZelkorDll.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +28,75 @@ std::string LocalTimeNow() {
     const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     std::snprintf(text + length, sizeof text - length, ".%03ld", now.tv_nsec / 1000000);
     return text;
+}
+
+std::string Hex(std::uint32_t value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+    return text;
+}
+
+std::string ArgumentText(const TraceArgument& argument) {
+    switch (argument.kind) {
+    case TraceArgument::Kind::Number:
+        return std::to_string(argument.value);
+    case TraceArgument::Kind::Hex:
+        return Hex(argument.value, 8);
+    case TraceArgument::Kind::Address: {
+        const std::string text = AddressText({argument.value, 0});
+        return text.substr(0, text.find(':'));
+    }
+    case TraceArgument::Kind::Pointer:
+        return argument.pointer == nullptr ? std::string("null") : std::string("&") + argument.name;
+    }
+    return {};
+}
+
+// What a call filled, read from the caller's records after it succeeded.
+std::string FilledText(const TracedCall& call) {
+    switch (call.filled) {
+    case TraceFilled::Nothing:
+        return {};
+    case TraceFilled::Version: {
+        const auto* buffer = static_cast<const VersionBuffer*>(call.out[0]);
+        return "\"" + std::string(reinterpret_cast<const char*>(buffer->bytes)) + "\"";
+    }
+    case TraceFilled::Serial: {
+        const auto* record = static_cast<const SerialRecord*>(call.out[0]);
+        std::string text;
+        for (std::uint8_t byte : record->bytes) {
+            text += Hex(byte, 2).substr(2);
+        }
+        return text;
+    }
+    case TraceFilled::Words: {
+        std::string text;
+        for (int i = 0; i < 4; ++i) {
+            text += (i > 0 ? " " : "") +
+                    std::to_string(*static_cast<const std::uint16_t*>(call.out[i]));
+        }
+        return text;
+    }
+    case TraceFilled::Word:
+        return std::to_string(*static_cast<const std::uint16_t*>(call.out[0]));
+    case TraceFilled::Transaction: {
+        const auto* record = static_cast<const TransactionRecord*>(call.out[0]);
+        if (record->eventCode == 0) {
+            return "nothing to list";
+        }
+        char text[112];
+        std::snprintf(text, sizeof text,
+                      "number %u, channel %u, event 0x%04X, %04u-%02u-%02u %02u:%02u:%02u, "
+                      "tag 0x%08X",
+                      static_cast<unsigned>(record->number), static_cast<unsigned>(record->channel),
+                      static_cast<unsigned>(record->eventCode), static_cast<unsigned>(record->year),
+                      static_cast<unsigned>(record->month), static_cast<unsigned>(record->day),
+                      static_cast<unsigned>(record->hour), static_cast<unsigned>(record->minute),
+                      static_cast<unsigned>(record->second), static_cast<unsigned>(record->tag));
+        return text;
+    }
+    }
+    return {};
 }
 
 } // namespace
@@ -80,22 +151,24 @@ void CallTrace::line(const std::string& text) {
     std::fflush(out_);
 }
 
-void CallTrace::call(const char* function, const std::string& arguments, std::uint32_t code,
-                     const std::string& filled, std::uint64_t tries,
+void CallTrace::call(const TracedCall& call, std::uint32_t code, std::uint64_t tries,
                      std::chrono::nanoseconds took) {
+    std::string text = std::string(call.function) + "(";
+    for (int i = 0; i < call.argumentCount; ++i) {
+        text += (i > 0 ? ", " : "") + ArgumentText(call.arguments[i]);
+    }
+    // DllStarted answers a question rather than giving a code.
+    const char* meaning = std::strcmp(call.function, "DllStarted") == 0
+                              ? (code != 0 ? "running" : "not running")
+                              : ResultText(code);
+    text += ") -> " + std::to_string(code) + " " + meaning;
+    if (code == 0 && call.filled != TraceFilled::Nothing) {
+        text += " [" + FilledText(call) + "]";
+    }
     char tail[96];
     std::snprintf(tail, sizeof tail, ", tries %llu, %.3f ms",
                   static_cast<unsigned long long>(tries),
                   std::chrono::duration<double, std::milli>(took).count());
-    // DllStarted answers a question rather than giving a code.
-    const char* meaning = std::strcmp(function, "DllStarted") == 0
-                              ? (code != 0 ? "running" : "not running")
-                              : ResultText(code);
-    std::string text =
-        std::string(function) + "(" + arguments + ") -> " + std::to_string(code) + " " + meaning;
-    if (!filled.empty()) {
-        text += " [" + filled + "]";
-    }
     line(text + tail);
 }
 
