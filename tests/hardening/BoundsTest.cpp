@@ -507,12 +507,13 @@ TEST_P(InterruptedWait, ASignalDoesNotEndTheWaitEarly) {
     waiting = true;
     const bool signalled = test::WaitUntil([&] { return g_signalsSeen.load() >= c.signals; });
     const bool ended = call.wait_for(0s) == std::future_status::ready;
+    // No signal once the call's thread may be gone.
+    done = true;
+    interrupter.join();
     if (request) {
         reader.send(from, AnswerBytes(*request, EncodeWord(30)));
     }
     const std::uint32_t code = call.get();
-    done = true;
-    interrupter.join();
 
     ASSERT_TRUE(request) << "the request never came";
     EXPECT_TRUE(signalled) << g_signalsSeen.load() << " signals handled";

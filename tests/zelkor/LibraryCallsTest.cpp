@@ -325,6 +325,7 @@ TEST_F(LibraryTest, GreetingGoesToPort40110UnlessToldOtherwise) {
     } catch (const std::exception&) {
         GTEST_SKIP() << "127.0.0.198:40110 is taken on this machine";
     }
+    // The budget as the tests set it; the port left to the library.
     SetLinkEnvironment(fact::ReaderPort, 1, 2000);
     unsetenv("ZELKOR_READER_PORT");
     SetReaderIp(address);
