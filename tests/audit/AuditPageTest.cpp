@@ -26,33 +26,6 @@ Q_DECLARE_METATYPE(TransactionRecord)
 
 namespace {
 
-bool SpinUntil(const std::function<bool()>& condition, int budgetMs = 10000) {
-    if (condition()) {
-        return true;
-    }
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (condition()) {
-            loop.quit();
-        }
-    });
-    check.start(1);
-    QTimer::singleShot(budgetMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return condition();
-}
-
-// Spins the real event loop until it has gone idle that many times.
-void SpinIdlePasses(int passes) {
-    int seen = 0;
-    QMetaObject::Connection counting =
-        QObject::connect(QAbstractEventDispatcher::instance(),
-                         &QAbstractEventDispatcher::aboutToBlock, [&seen] { ++seen; });
-    SpinUntil([&seen, passes] { return seen >= passes; });
-    QObject::disconnect(counting);
-}
-
 int Asks() {
     return fake::CountOf("AskTransaction");
 }
