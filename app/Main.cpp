@@ -458,7 +458,8 @@ void FatalError(const QString& Msg) {
     if (fatalErrorRan)
         return;
     fatalErrorRan = true;
-    ShowMessageBox({QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+    ShowMessageBox({QMessageBox::NoIcon,
+                    QGuiApplication::applicationDisplayName(),
                     QStringLiteral("Error: ") + Msg + QStringLiteral(".") + QStringLiteral("\r\n") +
                         QStringLiteral("Program will be terminated"),
                     {QStringLiteral("OK")}});

@@ -10,7 +10,9 @@ QString ErrorBoxText(const QString& text) {
 }
 
 MessageBoxRequest DefaultErrorBox(const QString& text) {
-    return {QMessageBox::Critical, QGuiApplication::applicationDisplayName(), ErrorBoxText(text),
+    return {QMessageBox::Critical,
+            QGuiApplication::applicationDisplayName(),
+            ErrorBoxText(text),
             {QStringLiteral("OK")}};
 }
 

@@ -12,8 +12,8 @@ MessageBoxShower& Shower() {
 } // namespace
 
 QMessageBox* MakeMessageBox(const MessageBoxRequest& request, QWidget* parent) {
-    auto* box = new QMessageBox(request.icon, request.title, request.text, QMessageBox::NoButton,
-                                parent);
+    auto* box =
+        new QMessageBox(request.icon, request.title, request.text, QMessageBox::NoButton, parent);
     for (const QString& button : request.buttons)
         box->addButton(button, QMessageBox::AcceptRole);
     return box;

@@ -414,8 +414,7 @@ private slots:
         const double after = fake::MsBetween(calls.at(0), calls.at(1));
         QVERIFY2(before >= kClearPauseLowMs, qPrintable(QString::number(before)));
         QVERIFY2(after >= kClearPauseLowMs, qPrintable(QString::number(after)));
-        QVERIFY2(before + after < kClearPausesHighMs,
-                 qPrintable(QString::number(before + after)));
+        QVERIFY2(before + after < kClearPausesHighMs, qPrintable(QString::number(before + after)));
     }
 
     // The window losing activation moves no focus out of the page: polling goes on.

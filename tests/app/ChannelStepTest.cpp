@@ -310,7 +310,7 @@ private slots:
     // A click handled inside ShowStatus, or after the fatal box, finds the program ending: after
     // FatalError no handler, nested or outer, calls the library or shows a box again.
     void fatalErrorEndsEveryHandler_data() {
-        QTest::addColumn<int>("clickDuring");  // 0: the held read call, 1: the fatal box
+        QTest::addColumn<int>("clickDuring");    // 0: the held read call, 1: the fatal box
         QTest::addColumn<quint32>("readResult"); // of the held call, GetTagMemTime(1, 1)
         QTest::addColumn<bool>("writeFails");
         QTest::addColumn<bool>("closeAfter");

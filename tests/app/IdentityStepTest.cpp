@@ -4,9 +4,9 @@
 
 #include "PageControl.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
-#include <QDateTime>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
@@ -174,7 +174,8 @@ void IdentityStepTest::clockFromOneReading() {
     QCOMPARE(QString::fromStdString(call.name), QStringLiteral("SetDateTime"));
     const std::vector<std::uint32_t> expected{1, 0x03173B3Bu, 0x07E80C1Fu};
     QCOMPARE(call.args, expected);
-    QCOMPARE(window.lblSettingDateTime->text(), QStringLiteral("Set to reader: 1 Jan 2025  00:00:00"));
+    QCOMPARE(window.lblSettingDateTime->text(),
+             QStringLiteral("Set to reader: 1 Jan 2025  00:00:00"));
     QCOMPARE(clock.reads, 2);
     QVERIFY(window.clockSet());
 }
@@ -185,16 +186,24 @@ void IdentityStepTest::clockLabelHasNoTimeZone_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("label");
 
-    QTest::newRow("en_US, zone last") << "en_US" << "Set to reader: 3/15/24  2:05:09 PM";
-    QTest::newRow("de_DE, zone last") << "de_DE" << "Set to reader: 15.03.24  14:05:09";
-    QTest::newRow("es_ES, zone in brackets") << "es_ES" << "Set to reader: 15/3/24  14:05:09";
-    QTest::newRow("zh_CN, zone first") << "zh_CN" << "Set to reader: 2024/3/15  14:05:09";
+    QTest::newRow("en_US, zone last") << "en_US"
+                                      << "Set to reader: 3/15/24  2:05:09 PM";
+    QTest::newRow("de_DE, zone last") << "de_DE"
+                                      << "Set to reader: 15.03.24  14:05:09";
+    QTest::newRow("es_ES, zone in brackets") << "es_ES"
+                                             << "Set to reader: 15/3/24  14:05:09";
+    QTest::newRow("zh_CN, zone first") << "zh_CN"
+                                       << "Set to reader: 2024/3/15  14:05:09";
     QTest::newRow("ko_KR, day period first")
-        << "ko_KR" << QStringLiteral(u"Set to reader: 24. 3. 15.  \uC624\uD6C4 2\uC2DC 5\uBD84 9\uCD08");
+        << "ko_KR"
+        << QStringLiteral(u"Set to reader: 24. 3. 15.  \uC624\uD6C4 2\uC2DC 5\uBD84 9\uCD08");
     QTest::newRow("bg_BG, quoted text before the zone")
         << "bg_BG" << QStringLiteral(u"Set to reader: 15.03.24 \u0433.  14:05:09 \u0447.");
     QTest::newRow("ja_JP, no blank but before the zone")
-        << "ja_JP" << QStringLiteral(u"Set to reader: 2024/03/15  14\u6642" "05\u5206" "09\u79D2");
+        << "ja_JP"
+        << QStringLiteral(u"Set to reader: 2024/03/15  14\u6642"
+                          "05\u5206"
+                          "09\u79D2");
 }
 
 void IdentityStepTest::clockLabelHasNoTimeZone() {

@@ -30,10 +30,12 @@ void WarningDialogTest::answer_data() {
     QTest::newRow("closed by the window system")
         << ModalAnswerer::Answer([](QWidget* modal, const SeenModal&) { modal->close(); }) << false;
     QTest::newRow("OK clicked") << ModalAnswerer::ClickButton(QStringLiteral("OK")) << true;
-    QTest::newRow("Tab to OK, then Enter") << ModalAnswerer::Answer([](QWidget* modal, const SeenModal&) {
-        QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
-        QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
-    }) << true;
+    QTest::newRow("Tab to OK, then Enter")
+        << ModalAnswerer::Answer([](QWidget* modal, const SeenModal&) {
+               QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+               QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
+           })
+        << true;
     QTest::newRow("Space on the focused button") << ModalAnswerer::PressKey(Qt::Key_Space) << false;
 }
 

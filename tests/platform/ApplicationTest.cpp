@@ -17,8 +17,8 @@ private slots:
 void ApplicationTest::qtOptionsHaveNoEffect() {
     QCOMPARE(QCoreApplication::arguments(), QStringList{QStringLiteral("ApplicationTest")});
     QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
-    QVERIFY2(QApplication::style()->name().compare(QLatin1String("windows"),
-                                                    Qt::CaseInsensitive) != 0,
+    QVERIFY2(QApplication::style()->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) !=
+                 0,
              qPrintable(QApplication::style()->name()));
     QCOMPARE(qApp->styleSheet(), QString());
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("ApplicationTest"));
@@ -34,8 +34,8 @@ int main(int, char** argv) {
     // The options a user might pass, as the program would get them: each would change the
     // application if Qt saw it.
     char name[] = "ApplicationTest";
-    std::vector<QByteArray> options{"-style",   "windows",   "-reverse", "-platform",
-                                    "minimal",  "-stylesheet", "/nonexistent.qss", "-name",
+    std::vector<QByteArray> options{"-style",   "windows",       "-reverse",         "-platform",
+                                    "minimal",  "-stylesheet",   "/nonexistent.qss", "-name",
                                     "impostor", "-qwindowtitle", "Impostor"};
     std::vector<char*> args{name};
     for (QByteArray& option : options)
