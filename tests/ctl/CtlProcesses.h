@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ChildProcess.h"
+
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -32,7 +35,7 @@ private:
 
     std::string address_;
     std::string stateFile_;
-    pid_t pid_ = -1;
+    std::unique_ptr<test::ChildProcess> process_;
     int port_ = 0;
 };
 
@@ -46,22 +49,9 @@ struct CtlResult {
 CtlResult RunCtl(const std::vector<std::string>& arguments, int port);
 
 // zelkor-ctl running in the background with its standard output on a pipe.
-class CtlProcess {
+class CtlProcess : public test::ChildProcess {
 public:
     CtlProcess(const std::vector<std::string>& arguments, int port);
-    ~CtlProcess();
-    CtlProcess(const CtlProcess&) = delete;
-    CtlProcess& operator=(const CtlProcess&) = delete;
-
-    // The next line of standard output with its line end, or what is left at its end.
-    std::string readLine();
-    std::string readRest();
-    void signal(int number);
-    int wait();
-
-private:
-    pid_t pid_ = -1;
-    std::FILE* out_ = nullptr;
 };
 
 // The lines of a text, without their line ends.

@@ -1,6 +1,7 @@
 // The emulated reader on its own: its full-memory rule, repeats answered from its cache, its
 // command line, and the program's start, ready line and clean end on a signal. Malformed requests
 // are the hardening tests' bounds.
+#include "ChildProcess.h"
 #include "EventCodes.h"
 #include "LinkEnvironment.h"
 #include "ReaderClock.h"
@@ -256,67 +257,15 @@ TEST(Emulator, DefaultsAndGivenValues) {
 // ---- the program ----
 
 // zelkor-emu as a child process with its standard output on a pipe.
-class EmulatorProcess {
+class EmulatorProcess : public ChildProcess {
 public:
-    explicit EmulatorProcess(const std::vector<std::string>& arguments) {
-        int out[2];
-        if (::pipe(out) != 0) {
-            throw std::runtime_error("pipe");
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            std::vector<char*> argv{const_cast<char*>(ZELKOR_EMU_PATH)};
-            for (const std::string& argument : arguments) {
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            }
-            argv.push_back(nullptr);
-            ::execv(ZELKOR_EMU_PATH, argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        output_ = ::fdopen(out[0], "r");
-    }
-    ~EmulatorProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (output_ != nullptr) {
-            std::fclose(output_);
-        }
-    }
-
-    std::string readLine() {
-        char line[512];
-        return std::fgets(line, sizeof line, output_) != nullptr ? line : "";
-    }
-    std::string readAll() {
-        std::string text;
-        for (std::string line = readLine(); !line.empty(); line = readLine()) {
-            text += line;
-        }
-        return text;
-    }
-    bool signal(int number) { return ::kill(pid_, number) == 0; }
-    // The exit status, or -1 when it did not exit normally.
-    int wait() {
-        int status = 0;
-        const pid_t done = ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::FILE* output_ = nullptr;
+    explicit EmulatorProcess(const std::vector<std::string>& arguments)
+        : ChildProcess(ZELKOR_EMU_PATH, arguments) {}
 };
 
 TEST(EmulatorProgram, HelpListsEveryFlagAndEndsWithZero) {
     EmulatorProcess program({"--help"});
-    const std::string help = program.readAll();
+    const std::string help = program.readRest();
     EXPECT_EQ(program.wait(), 0);
     for (const FlagCase& c : kFlags) {
         EXPECT_NE(help.find(c.flag), std::string::npos) << c.flag;
