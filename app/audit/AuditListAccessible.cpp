@@ -18,16 +18,12 @@ AuditListAccessible* TableOf(AuditListView* view) {
     return iface != nullptr ? dynamic_cast<AuditListAccessible*>(iface) : nullptr;
 }
 
-// One cell of the list. It follows its row as rows arrive above it (the index is persistent), and
-// becomes invalid when Clear empties the list.
-class AuditCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+// What a cell and a column's caption have in common: a leaf of the list, without an object of
+// its own, whose texts are read only.
+class AuditLeafAccessible : public QAccessibleInterface {
 public:
-    AuditCellAccessible(AuditListView* view, const QModelIndex& index)
-        : view_(view), index_(index) {}
+    explicit AuditLeafAccessible(AuditListView* view) : view_(view) {}
 
-    const QPersistentModelIndex& index() const { return index_; }
-
-    bool isValid() const override { return view_ && index_.isValid(); }
     QObject* object() const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override {
@@ -36,6 +32,22 @@ public:
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    QPointer<AuditListView> view_;
+};
+
+// One cell of the list. It follows its row as rows arrive above it (the index is persistent), and
+// becomes invalid when Clear empties the list.
+class AuditCellAccessible : public AuditLeafAccessible, public QAccessibleTableCellInterface {
+public:
+    AuditCellAccessible(AuditListView* view, const QModelIndex& index)
+        : AuditLeafAccessible(view), index_(index) {}
+
+    const QPersistentModelIndex& index() const { return index_; }
+
+    bool isValid() const override { return view_ && index_.isValid(); }
 
     QString text(QAccessible::Text t) const override {
         // The same text the view paints: the model's display text of the cell.
@@ -44,7 +56,6 @@ public:
         }
         return index_.data(Qt::DisplayRole).toString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override {
         if (!isValid()) {
@@ -101,24 +112,16 @@ public:
     QAccessibleInterface* table() const override { return parent(); }
 
 private:
-    QPointer<AuditListView> view_;
     QPersistentModelIndex index_;
 };
 
 // The caption above one column.
-class AuditHeaderAccessible : public QAccessibleInterface {
+class AuditHeaderAccessible : public AuditLeafAccessible {
 public:
-    AuditHeaderAccessible(AuditListView* view, int column) : view_(view), column_(column) {}
+    AuditHeaderAccessible(AuditListView* view, int column)
+        : AuditLeafAccessible(view), column_(column) {}
 
     bool isValid() const override { return view_ && column_ < view_->horizontalHeader()->count(); }
-    QObject* object() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override {
-        return view_ ? QAccessible::queryAccessibleInterface(view_.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
     QString text(QAccessible::Text t) const override {
         if (!isValid() || t != QAccessible::Name || view_->model() == nullptr) {
@@ -126,7 +129,6 @@ public:
         }
         return view_->model()->headerData(column_, Qt::Horizontal, Qt::DisplayRole).toString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override {
         if (!isValid()) {
@@ -153,7 +155,6 @@ public:
     int column() const { return column_; }
 
 private:
-    QPointer<AuditListView> view_;
     int column_;
 };
 
