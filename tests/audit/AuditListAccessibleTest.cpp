@@ -4,6 +4,7 @@
 
 #include "AuditListAccessible.h"
 #include "AuditListView.h"
+#include "AuditRecords.h"
 
 #include <QAccessible>
 #include <QHeaderView>
@@ -16,18 +17,7 @@
 namespace {
 
 TransactionRecord Record(std::uint8_t channel, std::uint16_t year, std::uint32_t tag) {
-    TransactionRecord record;
-    std::memset(&record, 0, sizeof record);
-    record.channel = channel;
-    record.eventCode = 0x3003;
-    record.year = year;
-    record.month = 5;
-    record.day = 7;
-    record.hour = 9;
-    record.minute = 5;
-    record.second = 3;
-    record.tag = tag;
-    return record;
+    return MakeRecord(channel, 0x3003, year, 5, 7, 9, 5, 3, tag);
 }
 
 struct SeenEvent {

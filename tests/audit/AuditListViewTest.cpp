@@ -1,4 +1,5 @@
 #include "AuditListView.h"
+#include "AuditRecords.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -12,18 +13,7 @@
 
 namespace {
 TransactionRecord RecordOnChannel(std::uint8_t channel, std::uint32_t tag) {
-    TransactionRecord record;
-    std::memset(&record, 0, sizeof record);
-    record.channel = channel;
-    record.eventCode = 0x3003;
-    record.year = 2024;
-    record.month = 5;
-    record.day = 7;
-    record.hour = 9;
-    record.minute = 5;
-    record.second = 3;
-    record.tag = tag;
-    return record;
+    return MakeRecord(channel, 0x3003, 2024, 5, 7, 9, 5, 3, tag);
 }
 
 // The page around the list: an edit before it and one after it in the tab chain.

@@ -3,6 +3,7 @@
 // brings polling back, and what it paints of an impossible date shows the mark.
 
 #include "AuditListView.h"
+#include "AuditRecords.h"
 #include "FakeZelkor.h"
 #include "PageControl.h"
 #include "WindowTestSupport.h"
@@ -32,17 +33,7 @@ int Asks() {
 
 TransactionRecord Record(std::uint16_t year, std::uint8_t month, std::uint8_t day,
                          std::uint32_t tag) {
-    TransactionRecord r{};
-    r.channel = 1;
-    r.eventCode = 0x3003;
-    r.year = year;
-    r.month = month;
-    r.day = day;
-    r.hour = 9;
-    r.minute = 5;
-    r.second = 3;
-    r.tag = tag;
-    return r;
+    return MakeRecord(1, 0x3003, year, month, day, 9, 5, 3, tag);
 }
 
 // The user's way to page 4: connect, page 2's three buttons, "Continue" twice.
