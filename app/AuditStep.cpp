@@ -6,7 +6,7 @@
 #include "Main.h"
 #include "Px.h"
 #include "SleepMs.h"
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 
 #include <QCheckBox>
 

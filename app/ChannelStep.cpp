@@ -3,7 +3,7 @@
 
 #include "Main.h"
 #include "UpDown.h"
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 
 #include <QCheckBox>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "AddressCheck.h"
 #include "MaskedAddressEdit.h"
 #include "TextHelpers.h"
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 
 #include <QLabel>
 #include <QPushButton>

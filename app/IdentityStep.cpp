@@ -3,7 +3,7 @@
 
 #include "ReaderFormats.h"
 #include "RegionalFormats.h"
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 
 #include <QLabel>
 #include <QLineEdit>

@@ -15,7 +15,7 @@
 #include "Px.h"
 #include "UpDown.h"
 #include "Warning.h"
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "Commands.h"
 
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 
 bool RunClear(ReaderConnection& reader, Output& output) {
     if (!reader.check("ClearTransactions", ClearTransactions(1))) {

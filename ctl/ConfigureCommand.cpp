@@ -1,6 +1,6 @@
 #include "Commands.h"
 
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 
 bool RunConfigure(const CtlRequest& request, ReaderConnection& reader, Output& output) {
     ChannelValues values;

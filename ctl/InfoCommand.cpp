@@ -1,7 +1,7 @@
 #include "Commands.h"
 
 #include "ReaderFormats.h"
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 
 bool RunInfo(ReaderConnection& reader, Output& output) {
     VersionBuffer version{};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "ReaderConnection.h"
 
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 
 namespace {
 // Exit statuses from 64 up have their own meanings; a result code that large (the library

@@ -1,7 +1,7 @@
 #include "Commands.h"
 
 #include "ReaderFormats.h"
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 
 bool RunSetClock(const CtlRequest& request, ReaderConnection& reader, Output& output) {
     QDateTime time = request.at ? *request.at : QDateTime::currentDateTime();

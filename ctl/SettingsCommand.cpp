@@ -1,6 +1,6 @@
 #include "Commands.h"
 
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 
 bool RunSettings(ReaderConnection& reader, Output& output) {
     ChannelValues channels[2];

@@ -3,7 +3,7 @@
 // for (ZELKOR_TRACE); without one, a call costs one test of a pointer more. No text is built
 // here: whatever this file instantiates of the standard library would leave the library as a
 // symbol of its own.
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 
 #include "client/CallTrace.h"
 #include "client/LinkSettings.h"

@@ -7,7 +7,7 @@
 // Prints the medians and their ratios, and zelkor-ctl's start-up alone for scale.
 //   bench_ctl [rounds]
 #include "CtlProcesses.h"
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -3,7 +3,7 @@
 // Prints both medians and their ratio.
 //   bench_roundtrip [iterations per round] [rounds]
 #include "ReaderEmulator.h"
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 #include "net/UdpSocket.h"
 
 #include <algorithm>

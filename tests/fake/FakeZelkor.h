@@ -4,7 +4,7 @@
 // every call with its arguments and answer from data the test sets up. Single-threaded, like the
 // window that calls it.
 
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 
 #include <chrono>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LinkEnvironment.h"
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "CallTrace.h"
 
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
+#include <zelkor/ZelkorResultText.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -101,20 +102,6 @@ std::string FilledText(const TracedCall& call) {
 
 } // namespace
 
-const char* ResultText(std::uint32_t code) {
-    static constexpr const char* kTexts[] = {
-        "OK",
-        "Invalid parameter",
-        "Invalid command",
-        "Invalid CRC",
-        "Exchange timeout",
-        "Interface error",
-        "No valid data",
-    };
-    const std::uint32_t low = code & 0xFFFF;
-    return low < sizeof kTexts / sizeof kTexts[0] ? kTexts[low] : "UNKNOWN";
-}
-
 std::unique_ptr<CallTrace> CallTrace::FromEnvironment() {
     return FromSetting(std::getenv("ZELKOR_TRACE"), stderr);
 }
@@ -160,7 +147,7 @@ void CallTrace::call(const TracedCall& call, std::uint32_t code, std::uint64_t t
     // DllStarted answers a question rather than giving a code.
     const char* meaning = std::strcmp(call.function, "DllStarted") == 0
                               ? (code != 0 ? "running" : "not running")
-                              : ResultText(code);
+                              : ZelkorResultText(code);
     text += ") -> " + std::to_string(code) + " " + meaning;
     if (code == 0 && call.filled != TraceFilled::Nothing) {
         text += " [" + FilledText(call) + "]";

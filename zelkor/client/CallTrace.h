@@ -74,7 +74,4 @@ private:
     bool owned_;
 };
 
-// The text of a result code, as the library's callers show it.
-const char* ResultText(std::uint32_t code);
-
 } // namespace zelkor

@@ -3,7 +3,7 @@
 #include "CallTrace.h"
 #include "LinkSettings.h"
 #include "ReaderLink.h"
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "ReaderLink.h"
 
 #include "CallTrace.h"
-#include "ZelkorDll.h"
+#include <zelkor/ZelkorDll.h>
 #include "protocol/Frame.h"
 
 #include <algorithm>
