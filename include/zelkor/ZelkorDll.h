@@ -3,7 +3,8 @@
  *
  * On 32-bit Windows the same declarations bind to the maker's Zelkor.dll (standard calling
  * convention, one 32-bit slot per argument); elsewhere they bind to our libZelkor.so.
- * Every function returns a 32-bit value of which only the low 16 bits count (ZelkorResultText.h gives their texts);
+ * Every function returns a 32-bit value of which only the low 16 bits count (their texts are in
+ * ZelkorResultText.h);
  * 0 means success, except for DllStarted, whose non-zero result means "running".
  * Multi-byte record fields are little-endian, as the reader sends them.
  */
