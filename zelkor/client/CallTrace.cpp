@@ -1,4 +1,4 @@
-#include "CallTrace.h"
+#include "zelkor/client/CallTrace.h"
 
 #include "convert/Address.h"
 #include <zelkor/ZelkorDll.h>
