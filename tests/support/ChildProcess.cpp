@@ -44,8 +44,10 @@ int WaitForExit(pid_t pid) {
 
 std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds patience) {
     const auto deadline = Clock::now() + patience;
-    // A short nap between looks: a child's end is awaited for a few milliseconds at most.
-    for (auto nap = std::chrono::microseconds(100);; nap = std::min(2 * nap, decltype(nap)(5000))) {
+    // Naps between looks that grow from 0.1 to 5 ms: a quick child is seen at once, a slow one
+    // costs few wake-ups.
+    constexpr std::chrono::microseconds kLongestNap{5000};
+    for (std::chrono::microseconds nap{100};; nap = std::min(2 * nap, kLongestNap)) {
         int status = 0;
         const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
         if (reaped == pid) {
