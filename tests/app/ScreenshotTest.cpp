@@ -130,21 +130,33 @@ void ScreenshotTest::mainWindowPages() {
     QVERIFY(window.lvAudit->verticalScrollBar()->isVisible());
     CheckWindow(&window);
     Save(&window, QStringLiteral("main-page4-rows"));
-    // Every status text, the longest ("Invalid parameter", code 1) among them, fits the second
-    // panel; the picture keeps the longest.
+    // Every status text fits the second panel, the longest ("Invalid parameter", code 1) among
+    // them. An empty text would fit too: each says something. The widest in pixels depends on
+    // the font ("Exchange timeout" in the offscreen one); the picture keeps that one.
     const QLabel* panel = window.sbrStatus->panel(1);
-    int longest = 0;
+    const QString prefix = QStringLiteral("Status: ");
+    int widest = 0;
+    qsizetype longest = 0;
+    int longestCode = -1;
     for (int code = 7; code >= 0; --code) {
         TfrmMainTestAccess::ShowStatus(window, static_cast<ResultCode>(code));
         QCoreApplication::processEvents();
         QVERIFY(panel->isVisible());
-        const int width = QFontMetrics(panel->font()).horizontalAdvance(panel->text());
-        QVERIFY2(width <= panel->contentsRect().width(), qPrintable(panel->text()));
-        if (width > longest) {
-            longest = width;
+        const QString text = panel->text();
+        QVERIFY2(text.startsWith(prefix) && text.size() > prefix.size(),
+                 qPrintable(QStringLiteral("code %1: \"%2\"").arg(code).arg(text)));
+        const int width = QFontMetrics(panel->font()).horizontalAdvance(text);
+        QVERIFY2(width <= panel->contentsRect().width(), qPrintable(text));
+        if (text.size() > longest) {
+            longest = text.size();
+            longestCode = code;
+        }
+        if (width > widest) {
+            widest = width;
             Save(&window, QStringLiteral("main-status"));
         }
     }
+    QCOMPARE(longestCode, 1);
     QCOMPARE(window.sbrStatus->panelText(0), QString());
 }
 

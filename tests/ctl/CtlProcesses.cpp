@@ -3,6 +3,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -26,11 +27,13 @@ std::string TempPath(const std::string& what) {
            std::to_string(::getpid()) + "-" + std::to_string(++g_files) + "-" + what;
 }
 
-// The library's port and a quick time budget, so a failure shows at once.
+// The library's port and a quick time budget, so a failure shows at once; the PC's clock in a
+// zone of its own, so that a test can tell the time it sets from the one the reader kept.
 std::map<std::string, std::string> CtlEnvironment(int port) {
     return {{"ZELKOR_READER_PORT", std::to_string(port)},
             {"ZELKOR_TRY_MS", "150"},
-            {"ZELKOR_TRIES", "3"}};
+            {"ZELKOR_TRIES", "3"},
+            {"TZ", kCtlZone}};
 }
 
 std::string ReadFile(const std::string& path) {
@@ -47,11 +50,12 @@ ino_t Inode(const std::string& path) {
 
 } // namespace
 
-EmulatorProcess::EmulatorProcess(const std::string& address, const std::vector<std::string>& flags)
+EmulatorProcess::EmulatorProcess(const std::string& address, const std::vector<std::string>& flags,
+                                 const std::map<std::string, std::string>& environment)
     : address_(address), stateFile_(TempPath("state")) {
     std::vector<std::string> arguments{"--ip", address, "--port", "0", "--state-file", stateFile_};
     arguments.insert(arguments.end(), flags.begin(), flags.end());
-    process_ = std::make_unique<test::ChildProcess>(ZELKOR_EMU_PATH, arguments);
+    process_ = std::make_unique<test::ChildProcess>(ZELKOR_EMU_PATH, arguments, environment);
     const std::string ready = process_->readLine();
     std::smatch match;
     if (!std::regex_search(ready, match, std::regex("ready: reader \\S+ port (\\d+)"))) {
@@ -115,12 +119,25 @@ CtlResult RunCtl(const std::vector<std::string>& arguments, int port) {
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
+    const std::optional<int> status = test::WaitForExit(pid, test::ChildProcess::kPatience);
+    if (!status) {
+        test::KillAndReap(pid);
+    }
     CtlResult result;
-    result.status = test::WaitForExit(pid);
+    result.status = status.value_or(-1);
     result.out = ReadFile(outPath);
     result.err = ReadFile(errPath);
     std::remove(outPath.c_str());
     std::remove(errPath.c_str());
+    if (!status) {
+        std::string command = "zelkor-ctl";
+        for (const std::string& argument : arguments) {
+            command += " " + argument;
+        }
+        throw std::runtime_error(
+            command + ": no exit within " + std::to_string(test::ChildProcess::kPatience.count()) +
+            " ms, so it was killed; its output so far: \"" + result.out + "\"");
+    }
     return result;
 }
 

@@ -16,8 +16,10 @@ namespace zelkor::ctltest {
 // zelkor-emu on a free port with a state file, from its ready line until it is stopped.
 class EmulatorProcess {
 public:
-    // `address`: the reader's 127.0.0.x; `flags`: further flags of zelkor-emu.
-    EmulatorProcess(const std::string& address, const std::vector<std::string>& flags);
+    // `address`: the reader's 127.0.0.x; `flags`: further flags of zelkor-emu; `environment`:
+    // set in the emulator's process only.
+    EmulatorProcess(const std::string& address, const std::vector<std::string>& flags,
+                    const std::map<std::string, std::string>& environment = {});
     ~EmulatorProcess();
     EmulatorProcess(const EmulatorProcess&) = delete;
     EmulatorProcess& operator=(const EmulatorProcess&) = delete;
@@ -45,7 +47,12 @@ struct CtlResult {
     std::string err;
 };
 
-// zelkor-ctl with `arguments`, talking to `port`; waits for it to end.
+// The time zone zelkor-ctl runs in: the PC's local time is UTC.
+constexpr const char* kCtlZone = "UTC0";
+
+// zelkor-ctl with `arguments`, talking to `port`; waits for it to end, for as long as a child
+// process is given (ChildProcess::kPatience): a run that does not end by then is killed and
+// the wait throws.
 CtlResult RunCtl(const std::vector<std::string>& arguments, int port);
 
 // zelkor-ctl running in the background with its standard output on a pipe.

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <iomanip>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 namespace zelkor::ctltest {
@@ -105,57 +109,70 @@ TEST_P(CtlOutput, IsTheExpectedText) {
 INSTANTIATE_TEST_SUITE_P(Ctl, CtlOutput, ::testing::ValuesIn(kOutputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Generated traffic, listed as the wizard's rows: channel, date and time, tag, event.
-TEST(CtlAudit, ListsGeneratedTrafficAsTheWizardsRows) {
+// Generated traffic followed until 16 transactions are listed, as the wizard's rows (channel,
+// date and time, tag, event) or as JSON lines with the raw fields.
+struct FollowCase {
+    const char* name;
+    Args options;       // before the command
+    const char* row;    // a regular expression for every line
+    const char* first;  // for the first line: the reader's own first event
+    const char* tagged; // for a line with a tag, of which there is at least one
+};
+
+const FollowCase kFollows[] = {
+    {"text",
+     {},
+     R"([012]\t\d\d-\d\d-\d\d \d\d:\d\d:\d\d\t(0x[0-9A-F]{8})?\t[A-Za-z ]+)",
+     R"(0\t[^\t]+\t\tReader ON)",
+     R"([12]\t[^\t]+\t0x[0-9A-F]{8}\tNew tag found)"},
+    {"json",
+     {"--json"},
+     R"(\{"channel":[012],"day":\d+,"event":\d+,"hour":\d+,"minute":\d+,"month":\d+,)"
+     R"("second":\d+,"tag":(null|\d+),"text":"[A-Za-z ]+","time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d",)"
+     R"("year":\d{4}\})",
+     R"(\{"channel":0,.*"tag":null,"text":"Reader ON",.*)",
+     R"(\{"channel":[12],.*"tag":\d+,"text":"New tag found",.*)"},
+};
+
+class CtlFollow : public ::testing::TestWithParam<FollowCase> {};
+
+TEST_P(CtlFollow, ListsGeneratedTraffic) {
+    const FollowCase& c = GetParam();
     EmulatorProcess emulator("127.0.0.162", {"--rate", "200"});
     const CtlResult result =
-        RunCtl(Join(Addresses(emulator), {"audit", "--follow", "--count", "16"}), emulator.port());
-    ASSERT_EQ(result.status, 0) << result.err;
-    const std::vector<std::string> lines = Lines(result.out);
-    ASSERT_EQ(lines.size(), 16u) << result.out;
-    EXPECT_EQ(lines[0].substr(0, 2), "0\t") << "the reader's own first event";
-    EXPECT_NE(lines[0].find("\t\tReader ON"), std::string::npos) << lines[0];
-    const std::regex row(R"([012]\t\d\d-\d\d-\d\d \d\d:\d\d:\d\d\t(0x[0-9A-F]{8})?\t[A-Za-z ]+)");
-    const std::regex tagged(R"([12]\t[^\t]+\t0x[0-9A-F]{8}\tNew tag found)");
-    int tags = 0;
-    for (const std::string& line : lines) {
-        EXPECT_TRUE(std::regex_match(line, row)) << line;
-        tags += std::regex_match(line, tagged) ? 1 : 0;
-    }
-    EXPECT_GE(tags, 1) << result.out;
-}
-
-TEST(CtlAudit, JsonLinesCarryTheRawFields) {
-    EmulatorProcess emulator("127.0.0.163", {"--rate", "200"});
-    const CtlResult result =
-        RunCtl(Join(Addresses(emulator), {"--json", "audit", "--follow", "--count", "16"}),
+        RunCtl(Join(Join(Addresses(emulator), c.options), {"audit", "--follow", "--count", "16"}),
                emulator.port());
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> lines = Lines(result.out);
     ASSERT_EQ(lines.size(), 16u) << result.out;
-    const std::regex object(
-        R"(\{"channel":[012],"day":\d+,"event":\d+,"hour":\d+,"minute":\d+,"month":\d+,)"
-        R"("second":\d+,"tag":(null|\d+),"text":"[A-Za-z ]+","time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d",)"
-        R"("year":\d{4}\})");
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(c.first))) << lines[0];
     int tags = 0;
     for (const std::string& line : lines) {
-        EXPECT_TRUE(std::regex_match(line, object)) << line;
-        tags += line.find("\"text\":\"New tag found\"") != std::string::npos &&
-                        line.find("\"tag\":null") == std::string::npos
-                    ? 1
-                    : 0;
+        EXPECT_TRUE(std::regex_match(line, std::regex(c.row))) << line;
+        tags += std::regex_match(line, std::regex(c.tagged)) ? 1 : 0;
     }
     EXPECT_GE(tags, 1) << result.out;
 }
 
+INSTANTIATE_TEST_SUITE_P(Ctl, CtlFollow, ::testing::ValuesIn(kFollows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // An empty reader is asked at most five times a second: with --follow the program pauses
-// 200 ms after every empty ask. Load on the machine only makes it ask less often.
-TEST(CtlAudit, FollowPausesBetweenEmptyAsks) {
+// 200 ms after every empty ask. Load on the machine only makes it ask less often. And it goes on
+// asking: after the greeting, the ask that took "Reader ON" and the first empty ask, another.
+TEST(CtlAudit, FollowPausesBetweenEmptyAsksAndAsksAgain) {
+    constexpr long kAskAfterAnEmptyOne = 4;
     EmulatorProcess emulator("127.0.0.172", {"--rate", "0"});
     const auto begin = std::chrono::steady_clock::now();
     CtlProcess follow(Join(Addresses(emulator), {"audit", "--follow"}), emulator.port());
     EXPECT_NE(follow.readLine().find("Reader ON"), std::string::npos);
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    // A busy machine may hold the program back past the second: wait for that ask a while.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::stol(emulator.state().at("requests")) < kAskAfterAnEmptyOne &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     follow.signal(SIGINT);
     EXPECT_EQ(follow.readRest(), "");
     EXPECT_EQ(follow.wait(), 0);
@@ -165,7 +182,8 @@ TEST(CtlAudit, FollowPausesBetweenEmptyAsks) {
     // The greeting, the ask that took "Reader ON", then one empty ask per pause begun.
     const long most = 2 + 1 + elapsed.count() / 200;
     EXPECT_LE(std::stol(state.at("requests")), most) << elapsed.count() << " ms";
-    EXPECT_GE(std::stol(state.at("requests")), 3);
+    EXPECT_GE(std::stol(state.at("requests")), kAskAfterAnEmptyOne)
+        << "no ask after the first empty one";
 }
 
 // ---- configure, seen from the reader ----
@@ -229,7 +247,31 @@ TEST(CtlSetClock, SetsTheReadersClock) {
     EXPECT_EQ(state.at("clock").substr(0, 15), "2031-01-02 03:0") << state.at("clock");
 }
 
+// Without --at, the PC's time now. The reader's clock starts hours away from it (another zone),
+// so only the set can bring it within a few seconds.
+TEST(CtlSetClock, WithoutAtSetsThePCsTimeNow) {
+    EmulatorProcess emulator("127.0.0.165", {"--rate", "0"}, {{"TZ", "EMU-5"}});
+    const auto offset = [&emulator] {
+        std::tm clock{};
+        const std::string text = emulator.state().at("clock");
+        std::istringstream(text) >> std::get_time(&clock, "%Y-%m-%d %H:%M:%S");
+        // The PC's local time is UTC (kCtlZone), so the reader's clock reads as UTC.
+        return std::abs(static_cast<long>(::timegm(&clock) - std::time(nullptr)));
+    };
+    ASSERT_GT(offset(), 3600) << "the reader's clock does not start away from the PC's";
+    const CtlResult result = RunCtl(Join(Addresses(emulator), {"set-clock"}), emulator.port());
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_LE(offset(), 5) << result.out;
+}
+
 // ---- the exit status from real causes ----
+
+// What the emulator heard of the run.
+enum class Heard {
+    Requests,    // requests from the host it serves (answered, or not as --fail says)
+    IgnoredOnly, // datagrams from a host it does not serve, and no request taken
+    Nothing,     // not a datagram: the run spoke to another address
+};
 
 struct FailureCase {
     const char* name;
@@ -237,6 +279,9 @@ struct FailureCase {
     Args command;
     int status;
     const char* message;
+    const char* reader = nullptr; // --reader, when not the emulator's own address
+    const char* host = "127.0.0.72";
+    Heard heard = Heard::Requests;
 };
 
 const FailureCase kFailures[] = {
@@ -285,6 +330,24 @@ const FailureCase kFailures[] = {
      {"info"},
      4,
      "zelkor-ctl: DllStart: Exchange timeout\n"},
+    // Nothing listens at 127.0.0.158 on this port: the greeting goes unanswered.
+    {"silent_address_timeout",
+     {},
+     {"info"},
+     4,
+     "zelkor-ctl: DllStart: Exchange timeout\n",
+     "127.0.0.158",
+     "127.0.0.72",
+     Heard::Nothing},
+    // The reader hears the host and ignores it.
+    {"host_not_served_timeout",
+     {},
+     {"info"},
+     4,
+     "zelkor-ctl: DllStart: Exchange timeout\n",
+     nullptr,
+     "127.0.0.73",
+     Heard::IgnoredOnly},
 };
 
 class CtlFailure : public ::testing::TestWithParam<FailureCase> {};
@@ -292,10 +355,15 @@ class CtlFailure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(CtlFailure, EndsWithTheFirstFailedCallsCode) {
     const FailureCase& c = GetParam();
     EmulatorProcess emulator("127.0.0.166", Join({"--rate", "0"}, c.emulatorFlags));
-    const CtlResult result = RunCtl(Join(Addresses(emulator), c.command), emulator.port());
+    const Args addresses{"--reader", c.reader != nullptr ? c.reader : emulator.address(), "--host",
+                         c.host};
+    const CtlResult result = RunCtl(Join(addresses, c.command), emulator.port());
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.err, c.message);
     EXPECT_EQ(result.out, "");
+    const auto state = emulator.stop();
+    EXPECT_EQ(state.at("requests") != "0", c.heard == Heard::Requests) << state.at("requests");
+    EXPECT_EQ(state.at("ignored") != "0", c.heard == Heard::IgnoredOnly) << state.at("ignored");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ctl, CtlFailure, ::testing::ValuesIn(kFailures),
@@ -306,26 +374,6 @@ TEST(CtlFailure, ConfigureWritesNothingWhenTheReadFails) {
     RunCtl(Join(Addresses(emulator), {"configure", "--channel", "1", "--memtime", "90"}),
            emulator.port());
     EXPECT_EQ(emulator.stop().at("memtime1"), "30");
-}
-
-TEST(CtlFailure, SilentAddressTimesOut) {
-    // Nothing listens at 127.0.0.158 on this port: the greeting goes unanswered.
-    EmulatorProcess emulator("127.0.0.167", {"--rate", "0"});
-    const CtlResult result =
-        RunCtl({"--reader", "127.0.0.158", "--host", "127.0.0.72", "info"}, emulator.port());
-    EXPECT_EQ(result.status, 4);
-    EXPECT_EQ(result.err, "zelkor-ctl: DllStart: Exchange timeout\n");
-}
-
-TEST(CtlFailure, HostTheReaderDoesNotServeTimesOut) {
-    EmulatorProcess emulator("127.0.0.168", {"--rate", "0"});
-    const CtlResult result =
-        RunCtl({"--reader", "127.0.0.168", "--host", "127.0.0.73", "info"}, emulator.port());
-    EXPECT_EQ(result.status, 4);
-    EXPECT_EQ(result.err, "zelkor-ctl: DllStart: Exchange timeout\n");
-    const auto state = emulator.stop();
-    EXPECT_NE(state.at("ignored"), "0") << "the reader heard the host and ignored it";
-    EXPECT_EQ(state.at("requests"), "0");
 }
 
 // ---- usage errors: status 64, one line, nothing sent ----

@@ -29,4 +29,6 @@ xdotool windowfocus --sync "$WINDOW"
 await_exit 30 "$PROGRAM_PID"
 [ "$EXIT_STATUS" -eq 0 ] || fail "the program ended with status $EXIT_STATUS"
 read_emulator_state
+# The walk pressed Clear with "Clear in reader" off: the list emptied, the reader kept its own.
+[ "${EMU[clears]}" -eq 0 ] || fail "the reader was cleared ${EMU[clears]} times"
 note "done: ${EMU[handed_over]} transactions handed over, program status $EXIT_STATUS"

@@ -139,11 +139,9 @@ path_close_box() {
     start_window_manager
     start_emulator --ip "$READER" --server "$SERVER" --rate 0
     start_program
-    frame_extents "$WARNING"
-    [ "$FRAME_TOP" -gt "$FRAME_BOTTOM" ] || fail "the warning dialog has no title bar"
+    wait_for 10 "a title bar on the warning dialog" title_bar "$WARNING"
     confirm_warning
-    frame_extents "$MAIN"
-    [ "$FRAME_TOP" -gt "$FRAME_BOTTOM" ] || fail "the main window has no title bar"
+    wait_for 10 "a title bar on the main window" title_bar "$MAIN"
     note "title bars: warning and main window framed (top ${FRAME_TOP}px)"
     type_address "${EDT_IP[@]}" "$READER"
     type_address "${EDT_SRV[@]}" "$SERVER"

@@ -57,8 +57,7 @@ type_address() {
 # window manager draws as the last button on the right of the title bar, about 10 pixels in
 # from the window's right edge. (xwininfo, not xdotool, tells where a framed window lies.)
 click_close_box() {
-    frame_extents "$1"
-    [ "$FRAME_TOP" -gt "$FRAME_BOTTOM" ] || fail "window $1 has no title bar"
+    title_bar "$1" || fail "window $1 has no title bar"
     local x y w
     read -r x y w < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 }
         /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } END { print x, y, w }')

@@ -132,6 +132,13 @@ frame_extents() {
     IFS=, read -r FRAME_LEFT FRAME_RIGHT FRAME_TOP FRAME_BOTTOM <<<"${extents:-0,0,0,0}"
 }
 
+# title_bar WINDOW: the window manager has framed the window with a title bar. It does so some
+# time after the window appears, so wait for it: wait_for SECONDS WHAT title_bar WINDOW.
+title_bar() {
+    frame_extents "$1"
+    [ "$FRAME_TOP" -gt "$FRAME_BOTTOM" ]
+}
+
 # start_emulator FLAG...: zelkor-emu on loopback with a state file and a free port; sets EMU_PID,
 # EMU_STATE and ZELKOR_READER_PORT.
 start_emulator() {

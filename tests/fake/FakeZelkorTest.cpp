@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 // The window tests lean on these answers; a fault here would make them pass for the wrong reason.
 
 class FakeZelkorTest : public ::testing::Test {
@@ -83,12 +86,18 @@ TEST_F(FakeZelkorTest, AFailedPollFillsTheRecordAndKeepsTheQueue) {
     EXPECT_EQ(+record.tag, 7u);
 }
 
-TEST_F(FakeZelkorTest, CallsAreTimedInOrder) {
+// The window tests measure pauses between calls with these stamps: a known pause between two
+// calls is found again, in milliseconds. A busy machine only lengthens it; the upper bound is
+// far above any stall, and far below the same pause counted in microseconds.
+TEST_F(FakeZelkorTest, CallsAreTimedInMilliseconds) {
+    constexpr double kPauseMs = 30;
     DllStarted();
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(kPauseMs));
     DllStarted();
     ASSERT_EQ(fake::Calls().size(), 2u);
-    EXPECT_GE(fake::MsBetween(fake::Calls()[0], fake::Calls()[1]), 0.0);
-    EXPECT_NE(fake::Calls()[0].at.time_since_epoch().count(), 0);
+    const double between = fake::MsBetween(fake::Calls()[0], fake::Calls()[1]);
+    EXPECT_GE(between, kPauseMs);
+    EXPECT_LT(between, 100 * kPauseMs);
 }
 
 TEST_F(FakeZelkorTest, HookRunsInsideTheCallBeforeTheResultIsChosen) {

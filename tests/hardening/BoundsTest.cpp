@@ -293,49 +293,15 @@ INSTANTIATE_TEST_SUITE_P(Bounds, MalformedRequestTest, testing::ValuesIn(kMalfor
                              return info.param.name;
                          });
 
-// Several local sockets flood one end as fast as they can while the calls wait. What they send
-// would mislead a careless receiver: frames of every sequence number, damaged frames, junk.
-class Flood {
-public:
-    Flood(const Endpoint& target, int senders) {
-        for (int i = 0; i < senders; ++i) {
-            threads_.emplace_back([this, target, i] { flood(target, i); });
-        }
-    }
-    ~Flood() {
-        stop_ = true;
-        for (std::thread& thread : threads_) {
-            thread.join();
-        }
-    }
-    std::uint64_t sent() const { return sent_; }
-
-private:
-    void flood(const Endpoint& target, int index) {
-        ScriptedPeer stranger(Loopback(static_cast<std::uint8_t>(80 + index)));
-        Frame frame;
-        frame.kind = index % 2 == 0 ? FrameKind::Answer : FrameKind::Request;
-        frame.command = static_cast<std::uint8_t>(Command::AskTransaction);
-        frame.payload = TransactionPayload(0xF1);
-        std::uint16_t sequence = 0;
-        while (!stop_) {
-            frame.sequence = sequence++;
-            Bytes bytes = EncodeFrame(frame);
-            if (sequence % 3 == 1) {
-                bytes.back() ^= 0xFF;
-            } else if (sequence % 3 == 2) {
-                bytes.resize(sequence % 700);
-            }
-            if (stranger.socket().sendTo(target, bytes)) {
-                ++sent_;
-            }
-        }
-    }
-
-    std::atomic<bool> stop_{false};
-    std::atomic<std::uint64_t> sent_{0};
-    std::vector<std::thread> threads_;
-};
+// What floods one end while the calls wait would mislead a careless receiver: transaction
+// answers of every sequence number, requests, damaged frames, junk.
+Frame FloodFrame() {
+    Frame frame;
+    frame.kind = FrameKind::Answer;
+    frame.command = static_cast<std::uint8_t>(Command::AskTransaction);
+    frame.payload = TransactionPayload(0xF1);
+    return frame;
+}
 
 // Datagrams that the kernel dropped at a local UDP socket because its queue was full; a flood can
 // crowd a true answer out this way, and then a timeout is the truth.
@@ -370,9 +336,9 @@ TEST_P(FloodTest, CallsEndWithinTheirBudgetWithTheRightCode) {
 
     const Endpoint target =
         flood.target == FloodTarget::Library ? session.localEndpoint() : reader.endpoint();
-    Flood flooding(target, 3);
+    Flood flooding(target, 3, FloodFrame(), true);
     ASSERT_TRUE(test::WaitUntil([&] { return flooding.sent() >= 1000; }))
-        << "the flood did not start";
+        << "the flood did not take hold";
     std::uint16_t expectedNumber = 1;
     int crowdedOut = 0;
     for (int call = 0; call < 8; ++call) {
@@ -418,10 +384,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A flooded reader still stops when asked (the wait is only a generous guard against a hang).
 TEST(FloodedReader, StopsWhenAsked) {
     auto reader = std::make_unique<RunningEmulator>(QuietOptions(kReaderAddress));
-    Flood flooding(reader->endpoint(), 3);
-    while (flooding.sent() < 1000) {
-        std::this_thread::yield();
-    }
+    Flood flooding(reader->endpoint(), 3, FloodFrame(), true);
+    ASSERT_TRUE(test::WaitUntil([&] { return flooding.sent() >= 1000; }))
+        << "the flood did not take hold";
     std::promise<void> stopped;
     std::future<void> stopping = stopped.get_future();
     std::thread stopper([&] {

@@ -6,8 +6,8 @@
 // memory (the reader's loss, which it counts).
 //
 // ZELKOR_SOAK_CALLS sets the number of calls (default 100000); ZELKOR_SOAK_SECONDS caps the run's
-// time (default 170), after which it ends early and says so; a run cut short before the restart
-// skips the restart's checks and says so.
+// time (default 170), after which it ends early and says so. The restart comes half-way through
+// the calls or half-way through the time, whichever is first, so the cap cannot come before it.
 #include "EventCodes.h"
 #include "HardeningSupport.h"
 
@@ -173,13 +173,17 @@ TEST_P(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
     const long restartAt = calls_ / 2;
     const auto started_at = Clock::now();
     const auto cap = started_at + std::chrono::seconds(seconds_);
+    const auto restartBy = started_at + std::chrono::seconds(seconds_) / 2;
+    long restartedAt = -1;
     long made = 0;
 
     for (long call = 0; call < calls_; ++call) {
-        if (Clock::now() > cap) {
+        // Never before the restart, however slow the calls were.
+        if (restarted && Clock::now() > cap) {
             break;
         }
-        if (call == restartAt) {
+        if (!restarted && (call == restartAt || Clock::now() > restartBy)) {
+            restartedAt = call;
             // A few the library has not asked for yet, so that the power cut finds some.
             reader.emulator().generate(5);
             listedBeforeRestart = listed;
@@ -351,10 +355,9 @@ TEST_P(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
     report << "fault soak: " << made << " of " << calls_ << " calls in " << wall << " s"
            << (made < calls_ ? " (stopped by the time cap)" : "") << ", slowest call "
            << std::chrono::duration<double, std::milli>(slowest).count() << " ms (budget "
-           << budget_.total().count() << " ms), reader switched off and on again due at call "
-           << restartAt
+           << budget_.total().count() << " ms), reader switched off and on again at call "
+           << restartedAt << (restartedAt == restartAt ? " (half the calls)" : " (half the time)")
            << (memory == Memory::Lost ? ", coming back with a fresh memory" : ", memory kept")
-           << (restarted ? "" : "; the time cap came first, so the restart's checks are skipped")
            << "\n";
     for (const auto& [name, codes] : results) {
         report << "  " << name << ":";
@@ -389,12 +392,10 @@ TEST_P(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
     EXPECT_EQ(violations.total(), 0u);
     EXPECT_EQ(end.recorded, listed + heldUnlisted + unlistedAtCut);
     EXPECT_EQ(end.lost, 0u);
-    EXPECT_EQ(end.forgotten, memory == Memory::Lost && restarted ? beforeRestart.held : 0u);
-    if (restarted) {
-        EXPECT_GT(listedBeforeRestart, 0u);
-        EXPECT_GT(listed, listedBeforeRestart);
-    }
-    if (restarted && memory == Memory::Lost) {
+    EXPECT_EQ(end.forgotten, memory == Memory::Lost ? beforeRestart.held : 0u);
+    EXPECT_GT(listedBeforeRestart, 0u);
+    EXPECT_GT(listed, listedBeforeRestart);
+    if (memory == Memory::Lost) {
         // Every transaction the new reader recorded, its "Reader ON" first, listed or held.
         EXPECT_EQ(end.recorded - beforeRestart.recorded,
                   listed - listedBeforeRestart + heldUnlisted);

@@ -6,10 +6,12 @@
 #include "net/UdpSocket.h"
 #include "protocol/Frame.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 // What the hardening tests share besides the emulated reader and the scripted reader socket:
@@ -37,6 +39,35 @@ StartedSession StartSession(const Endpoint& reader, std::uint32_t server, const 
 
 // The library's session started against a scripted reader, which answers the greeting.
 StartedSession StartAgainst(ScriptedPeer& reader, const CallBudget& budget);
+
+// Local sockets, one a sender from 127.0.0.80 up, that flood `target` as fast as they can until
+// the object goes. Each sends `frame` with every sequence number in turn, so that any one let in
+// would have to be judged. With `spoilt`, every other sender sends it as a request, and two
+// datagrams in three are damaged (a wrong checksum) or cut short, as junk would be. Returns once
+// every sender has sent.
+class Flood {
+public:
+    Flood(const Endpoint& target, int senders, const Frame& frame, bool spoilt);
+    ~Flood();
+    Flood(const Flood&) = delete;
+    Flood& operator=(const Flood&) = delete;
+
+    // Datagrams the kernel took.
+    std::uint64_t sent() const { return sent_; }
+    // Sends tried: a refusal reported back for an earlier datagram fails one now and then.
+    std::uint64_t tried() const { return tried_; }
+
+private:
+    void stop();
+    void flood(ScriptedPeer& sender, const Endpoint& target, Frame frame, bool spoilt);
+
+    std::atomic<bool> stop_{false};
+    std::atomic<int> started_{0};
+    std::atomic<std::uint64_t> sent_{0};
+    std::atomic<std::uint64_t> tried_{0};
+    std::vector<std::unique_ptr<ScriptedPeer>> senders_;
+    std::vector<std::thread> threads_;
+};
 
 // How long a call may take beyond its budget before it counts as overrunning: the machine may be
 // busy (sanitizers, parallel tests, other builds; threads held back for hundreds of milliseconds

@@ -5,71 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
-#include <thread>
-#include <vector>
 
 namespace zelkor::hardening {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Answer-shaped frames of every sequence number, so that any one let in would have to be
-// judged, from four sockets of their own.
-class StrangerFlood {
-public:
-    StrangerFlood(const Endpoint& target, int senders) {
-        for (int i = 0; i < senders; ++i) {
-            strangers_.push_back(
-                std::make_unique<ScriptedPeer>(Loopback(static_cast<std::uint8_t>(90 + i))));
-        }
-        for (auto& stranger : strangers_) {
-            threads_.emplace_back([this, target, peer = stranger.get()] { flood(*peer, target); });
-        }
-        // Every flooder has sent before the calls begin.
-        while (started_.load() < senders) {
-            std::this_thread::yield();
-        }
-    }
-    ~StrangerFlood() {
-        stop_ = true;
-        for (std::thread& thread : threads_) {
-            thread.join();
-        }
-    }
-    std::uint64_t sent() const { return sent_; }
-    std::uint64_t tried() const { return tried_; }
-
-private:
-    void flood(ScriptedPeer& stranger, const Endpoint& target) {
-        Frame frame;
-        frame.kind = FrameKind::Answer;
-        frame.command = static_cast<std::uint8_t>(Command::GetDumping);
-        frame.payload = EncodeWord(0xF1);
-        std::uint16_t sequence = 0;
-        bool counted = false;
-        while (!stop_) {
-            frame.sequence = sequence++;
-            ++tried_;
-            // A refusal reported back for an earlier datagram fails a send now and then.
-            if (stranger.socket().sendTo(target, EncodeFrame(frame))) {
-                ++sent_;
-                if (!counted) {
-                    counted = true;
-                    ++started_;
-                }
-            }
-        }
-    }
-
-    std::atomic<bool> stop_{false};
-    std::atomic<int> started_{0};
-    std::atomic<std::uint64_t> sent_{0};
-    std::atomic<std::uint64_t> tried_{0};
-    std::vector<std::unique_ptr<ScriptedPeer>> strangers_;
-    std::vector<std::thread> threads_;
-};
 
 TEST(StrangerFlood, AtLeast99InAHundredCallsSucceedUnderFourFlooders) {
     EmulatorOptions options = QuietOptions(kReaderAddress);
@@ -86,7 +27,12 @@ TEST(StrangerFlood, AtLeast99InAHundredCallsSucceedUnderFourFlooders) {
     std::uint64_t flooded = 0;
     std::uint64_t tried = 0;
     {
-        StrangerFlood flood(client.localEndpoint(), 4);
+        // Answers to the very call the library makes, from four sockets of their own.
+        Frame answer;
+        answer.kind = FrameKind::Answer;
+        answer.command = static_cast<std::uint8_t>(Command::GetDumping);
+        answer.payload = EncodeWord(0xF1);
+        Flood flood(client.localEndpoint(), 4, answer, false);
         for (int call = 0; call < kCalls; ++call) {
             std::uint16_t dumping = 0;
             if (client.getChannelWord(Command::GetDumping, 1, 1, &dumping) == 0) {

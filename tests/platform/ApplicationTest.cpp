@@ -30,7 +30,7 @@ void ApplicationTest::environmentStillCounts() {
     QCOMPARE(qApp->devicePixelRatio(), 2.0);
 }
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
     // The options a user might pass, as the program would get them: each would change the
     // application if Qt saw it.
     char name[] = "ApplicationTest";
@@ -41,13 +41,12 @@ int main(int, char** argv) {
     for (QByteArray& option : options)
         args.push_back(option.data());
     args.push_back(nullptr);
-    int argc = static_cast<int>(args.size()) - 1;
-    Q_UNUSED(argv);
-    Application app(argc, args.data());
+    int appArgc = static_cast<int>(args.size()) - 1;
+    Application app(appArgc, args.data());
     ApplicationTest test;
-    // Qt Test reads its own options from the command line it is given: none.
-    char* testArgs[] = {name, nullptr};
-    return QTest::qExec(&test, 1, testArgs);
+    // Qt Test reads its own options from the real command line: none under CTest, -functions
+    // when the check that every case runs asks for the list.
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "ApplicationTest.moc"

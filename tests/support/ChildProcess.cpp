@@ -1,13 +1,26 @@
 #include "ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <poll.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace zelkor::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int ExitStatus(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
 
 std::vector<char*> ArgumentVector(const std::string& program,
                                   const std::vector<std::string>& arguments) {
@@ -26,11 +39,39 @@ int WaitForExit(pid_t pid) {
             return -1;
         }
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ExitStatus(status);
+}
+
+std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds patience) {
+    const auto deadline = Clock::now() + patience;
+    // Naps between looks that grow from 0.1 to 5 ms: a quick child is seen at once, a slow one
+    // costs few wake-ups.
+    constexpr std::chrono::microseconds kLongestNap{5000};
+    for (std::chrono::microseconds nap{100};; nap = std::min(2 * nap, kLongestNap)) {
+        int status = 0;
+        const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
+        if (reaped == pid) {
+            return ExitStatus(status);
+        }
+        if (reaped < 0 && errno != EINTR) {
+            return -1;
+        }
+        if (Clock::now() > deadline) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(nap);
+    }
+}
+
+void KillAndReap(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    WaitForExit(pid);
 }
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::map<std::string, std::string>& environment) {
+                           const std::map<std::string, std::string>& environment,
+                           std::chrono::milliseconds patience)
+    : name_(program.substr(program.find_last_of('/') + 1)), patience_(patience) {
     int out[2];
     if (::pipe(out) != 0) {
         throw std::runtime_error("pipe");
@@ -52,36 +93,69 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         ::_exit(127);
     }
     ::close(out[1]);
-    output_ = ::fdopen(out[0], "r");
+    output_ = out[0];
 }
 
 ChildProcess::~ChildProcess() {
     if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        WaitForExit(pid_);
+        KillAndReap(pid_);
     }
-    if (output_ != nullptr) {
-        std::fclose(output_);
+    if (output_ >= 0) {
+        ::close(output_);
     }
 }
 
-std::string ChildProcess::readLine() {
-    std::string line;
-    for (int ch = std::fgetc(output_); ch != EOF; ch = std::fgetc(output_)) {
-        line += static_cast<char>(ch);
-        if (ch == '\n') {
-            break;
+bool ChildProcess::fill(Clock::time_point deadline, const char* awaited) {
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd ready{output_, POLLIN, 0};
+        const int events = ::poll(&ready, 1, static_cast<int>(std::max<long>(0, left.count())));
+        if (events < 0 && errno == EINTR) {
+            continue;
         }
+        if (events == 0) {
+            giveUp(awaited);
+        }
+        char chunk[4096];
+        const ssize_t got = ::read(output_, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        buffer_.append(chunk, static_cast<std::size_t>(got));
+        return true;
     }
+}
+
+void ChildProcess::giveUp(const char* awaited) {
+    if (pid_ > 0) {
+        KillAndReap(pid_);
+        pid_ = -1;
+    }
+    throw std::runtime_error(name_ + ": " + awaited + " within " +
+                             std::to_string(patience_.count()) +
+                             " ms, so it was killed; its output so far: \"" + buffer_ + "\"");
+}
+
+std::string ChildProcess::readLine() {
+    const auto deadline = Clock::now() + patience_;
+    std::size_t end = buffer_.find('\n');
+    while (end == std::string::npos && fill(deadline, "no line")) {
+        end = buffer_.find('\n');
+    }
+    const std::size_t length = end == std::string::npos ? buffer_.size() : end + 1;
+    std::string line = buffer_.substr(0, length);
+    buffer_.erase(0, length);
     return line;
 }
 
 std::string ChildProcess::readRest() {
-    std::string text;
-    for (int ch = std::fgetc(output_); ch != EOF; ch = std::fgetc(output_)) {
-        text += static_cast<char>(ch);
+    const auto deadline = Clock::now() + patience_;
+    while (fill(deadline, "no end of output")) {
     }
-    return text;
+    return std::exchange(buffer_, std::string());
 }
 
 bool ChildProcess::signal(int number) {
@@ -89,9 +163,15 @@ bool ChildProcess::signal(int number) {
 }
 
 int ChildProcess::wait() {
-    const int status = WaitForExit(pid_);
+    if (pid_ <= 0) {
+        return -1;
+    }
+    const std::optional<int> status = WaitForExit(pid_, patience_);
+    if (!status) {
+        giveUp("no exit");
+    }
     pid_ = -1;
-    return status;
+    return *status;
 }
 
 } // namespace zelkor::test

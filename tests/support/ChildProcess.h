@@ -1,7 +1,8 @@
 #pragma once
 
-#include <cstdio>
+#include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -10,11 +11,20 @@ namespace zelkor::test {
 
 // A program of ours run as a child process, its standard output on a pipe to the test. A child
 // still running when the object goes is killed and reaped, so a failed test leaves none behind.
+//
+// Every wait for the child (a line, the rest of its output, its end) has a deadline of its own,
+// `patience` from the wait's start: a child that neither writes nor ends by then is killed and
+// the wait throws, naming the program and what it did not do, so a hung program fails its test
+// at once with a message instead of at the test's time-out with none.
 class ChildProcess {
 public:
+    // Far beyond what any of our programs takes, even under sanitizers on a loaded machine.
+    static constexpr std::chrono::milliseconds kPatience{30000};
+
     // `environment` is set in the child only, before the program starts.
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::map<std::string, std::string>& environment = {});
+                 const std::map<std::string, std::string>& environment = {},
+                 std::chrono::milliseconds patience = kPatience);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -27,8 +37,15 @@ public:
     int wait();
 
 private:
+    // Reads what the pipe holds into buffer_, waiting until the deadline; false at its end.
+    bool fill(std::chrono::steady_clock::time_point deadline, const char* awaited);
+    [[noreturn]] void giveUp(const char* awaited);
+
+    std::string name_;
+    std::chrono::milliseconds patience_;
     pid_t pid_ = -1;
-    std::FILE* output_ = nullptr;
+    int output_ = -1;
+    std::string buffer_;
 };
 
 // The argument vector of execv: the program, its arguments, a null pointer.
@@ -37,5 +54,12 @@ std::vector<char*> ArgumentVector(const std::string& program,
 
 // Reaps `pid`: its exit status, or -1 when it did not exit normally.
 int WaitForExit(pid_t pid);
+
+// Reaps `pid` if it ends within `patience`: its exit status as WaitForExit gives it, or nothing
+// when it is still running (and not reaped).
+std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds patience);
+
+// Kills `pid` and reaps it.
+void KillAndReap(pid_t pid);
 
 } // namespace zelkor::test
