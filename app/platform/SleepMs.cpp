@@ -81,9 +81,9 @@ bool IsUserInput(QEvent::Type type) {
     }
 }
 
-// The window system's input stays queued during a pause (ExcludeUserInputEvents); this holds back
-// the input that comes as posted events instead: the accessibility bridge hands every key back
-// that way once assistive technology has seen it.
+// The window system's input stays queued during a pause; this holds back the input that comes as
+// posted events instead: the accessibility bridge hands every key back that way once assistive
+// technology has seen it.
 class InputHold : public QObject {
 public:
     InputHold() { QCoreApplication::instance()->installEventFilter(this); }
@@ -135,10 +135,14 @@ void SleepMs(int ms) {
         }
     } pause;
     InputHold hold;
-    // No timer and no wait on the queue: the pause looks at the queue, takes what is not the
-    // user's, and sleeps a slice, until its time is up.
+    // No timer and no wait on the queue: the pause delivers what was posted to this thread and
+    // sleeps a slice, until its time is up. Calls over the accessibility bus come as posted events
+    // from the bus's own thread, and so do repaints; the window system's events (the user's
+    // keys and clicks among them) and timers are not looked at and wait for the event loop.
+    // (Processing the window system's events here, even without the user's, would leave the X
+    // platform's event source set to exclude input for the event loop after the pause.)
     for (;;) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::sendPostedEvents();
         const Clock::time_point now = Clock::now();
         if (now >= end)
             break;

@@ -5,8 +5,9 @@
 // The program's fixed pauses on the user-interface thread (after each poll, around a clear in
 // the reader): at least `ms` milliseconds in which the program does nothing. The user's key
 // presses and clicks wait and are handled after the pause, in their order, and no handler of the
-// program runs inside it (RunOutsidePause). What Qt does by itself goes on meanwhile, so that the
-// pause answers assistive technology at once: calls over the accessibility bus, painting.
+// program runs inside it (RunOutsidePause). Events posted to the thread are delivered meanwhile,
+// so that the pause answers assistive technology at once: calls over the accessibility bus come
+// that way, and so do repaints. No timer fires and no window-system event is handled in it.
 void SleepMs(int ms);
 
 // Whether a pause runs now.

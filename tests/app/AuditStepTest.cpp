@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -418,10 +419,10 @@ private slots:
         QVERIFY2(before + after < kClearPausesHighMs, qPrintable(QString::number(before + after)));
     }
 
-    // What a screen reader's user sends may arrive inside the pause after a poll: keys handed
-    // back by the accessibility bridge (posted events), a button pressed through the bus (its
-    // click comes from a timer), a close request. A timer of Qt's own runs inside the pause at
-    // once, as a call over the bus does; everything of the user's and ours waits for its end.
+    // What a screen reader's user sends may arrive inside the pause after a poll, posted from the
+    // accessibility bus's thread: keys handed back by the bridge, a button pressed, a close
+    // request. The posted call itself is served inside the pause at once; what it brings of the
+    // user's and ours waits for the pause's end.
     void arrivalsInThePauseWaitForItsEnd_data() {
         QTest::addColumn<QString>("arrival");
         QTest::addColumn<QString>("call");     // the library call the arrival leads to
@@ -430,11 +431,10 @@ private slots:
                                         << "ClearTransactions" << kPollPauseLowMs + 100;
         QTest::newRow("Esc") << "esc"
                              << "ClearTransactions" << kPollPauseLowMs + 100;
-        QTest::newRow("Clear pressed through the bus")
-            << "clear"
-            << "ClearTransactions" << kPollPauseLowMs + 100;
-        QTest::newRow("Finish pressed through the bus") << "finish"
-                                                        << "DllStop" << kPollPauseLowMs;
+        QTest::newRow("Clear pressed") << "clear"
+                                       << "ClearTransactions" << kPollPauseLowMs + 100;
+        QTest::newRow("Finish pressed") << "finish"
+                                        << "DllStop" << kPollPauseLowMs;
         QTest::newRow("close request") << "close"
                                        << "DllStop" << kPollPauseLowMs;
     }
@@ -456,35 +456,44 @@ private slots:
             QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
             QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
         };
-        bool armed = false;
+        const auto arrive = [&] {
+            if (arrival == QLatin1String("space"))
+                post(Qt::Key_Space);
+            else if (arrival == QLatin1String("esc"))
+                post(Qt::Key_Escape);
+            else if (arrival == QLatin1String("clear"))
+                w.btnClearAudit->click();
+            else if (arrival == QLatin1String("finish"))
+                w.btnFinish->click();
+            else
+                w.close();
+        };
+        std::thread bus;
         std::chrono::steady_clock::time_point polled{};
         double servedAfterMs = -1;
         int asksAtArrival = -1;
         fake::SetHook([&](const fake::Call& c) {
-            if (c.name != "AskTransaction" || armed)
+            if (c.name != "AskTransaction" || bus.joinable())
                 return;
-            armed = true;
             polled = c.at;
-            QTimer::singleShot(20, &w, [&] {
-                servedAfterMs = std::chrono::duration<double, std::milli>(
-                                    std::chrono::steady_clock::now() - polled)
-                                    .count();
-                asksAtArrival = Asks();
-                if (arrival == QLatin1String("space"))
-                    post(Qt::Key_Space);
-                else if (arrival == QLatin1String("esc"))
-                    post(Qt::Key_Escape);
-                else if (arrival == QLatin1String("clear"))
-                    w.btnClearAudit->animateClick();
-                else if (arrival == QLatin1String("finish"))
-                    w.btnFinish->animateClick();
-                else
-                    w.close();
+            bus = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                QMetaObject::invokeMethod(
+                    &w,
+                    [&] {
+                        servedAfterMs = std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - polled)
+                                            .count();
+                        asksAtArrival = Asks();
+                        arrive();
+                    },
+                    Qt::QueuedConnection);
             });
         });
         const std::string name = call.toStdString();
         QVERIFY(SpinUntil([&] { return fake::CountOf(name) >= 1; }));
         fake::SetHook({});
+        bus.join();
 
         QVERIFY2(servedAfterMs >= 0 && servedAfterMs < kPollPauseLowMs,
                  qPrintable(QString::number(servedAfterMs)));

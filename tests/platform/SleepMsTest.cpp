@@ -7,6 +7,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
+#include <chrono>
+#include <thread>
+#include <utility>
+#include <vector>
 
 // The pause between polls: at least its length, the user's input and the program's handlers
 // kept out until it is over, while Qt's own work (the accessibility bus among it) goes on.
@@ -34,6 +38,19 @@ private:
     const QElapsedTimer& clock_;
 };
 
+// Calls `steps` on `to`'s thread, each as an event posted from another thread after its delay
+// (from the start), as the accessibility bus's own thread hands over the calls it receives.
+std::thread PostFromAnotherThread(QObject* to,
+                                  std::vector<std::pair<int, std::function<void()>>> steps) {
+    return std::thread([to, steps = std::move(steps)] {
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& [afterMs, step] : steps) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(afterMs));
+            QMetaObject::invokeMethod(to, step, Qt::QueuedConnection);
+        }
+    });
+}
+
 void PostKey(QWidget* to, Qt::Key key, const QString& text) {
     // As the accessibility bridge hands back a key that assistive technology did not take.
     QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
@@ -48,7 +65,7 @@ class SleepMsTest : public QObject {
 private slots:
     void lastsAtLeastItsLength_data();
     void lastsAtLeastItsLength();
-    void qtWorksWhileInputAndHandlersWait();
+    void postedEventsServedWhileInputAndHandlersWait();
     void shortcutOfAHeldKeyFiresAfterThePause();
     void handlersOutsideAPauseRunAtOnce();
 };
@@ -72,33 +89,40 @@ void SleepMsTest::lastsAtLeastItsLength() {
     QVERIFY(!InPause());
 }
 
-// Inside a pause of 200 ms: a timer of Qt's (standing for a call over the accessibility bus) runs
-// at once, while keys posted meanwhile and handlers asked for meanwhile wait, in their order,
-// until the pause is over.
-void SleepMsTest::qtWorksWhileInputAndHandlersWait() {
+// Inside a pause of 200 ms: an event posted from another thread (standing for a call over the
+// accessibility bus) is delivered at once, while keys posted meanwhile and handlers asked for
+// meanwhile wait, in their order, until the pause is over. A timer waits as well.
+void SleepMsTest::postedEventsServedWhileInputAndHandlersWait() {
     QElapsedTimer clock;
     Recorder window(clock);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    bool inPauseAtTimer = false;
-    QTimer::singleShot(10, &window, [&] {
-        window.note(QStringLiteral("timer"));
-        inPauseAtTimer = InPause();
-        PostKey(&window, Qt::Key_A, QStringLiteral("a"));
-    });
-    QTimer::singleShot(30, &window,
-                       [&] { RunOutsidePause([&] { window.note(QStringLiteral("handler")); }); });
-    QTimer::singleShot(50, &window, [&] { PostKey(&window, Qt::Key_B, QStringLiteral("b")); });
+    bool inPauseAtCall = false;
+    // Not 0 ms, which Qt posts as an event instead of starting a timer.
+    QTimer::singleShot(1, &window, [&] { window.note(QStringLiteral("timer")); });
     clock.start();
+    std::thread bus = PostFromAnotherThread(
+        &window, {{10,
+                   [&] {
+                       window.note(QStringLiteral("call"));
+                       inPauseAtCall = InPause();
+                       PostKey(&window, Qt::Key_A, QStringLiteral("a"));
+                   }},
+                  {30, [&] { RunOutsidePause([&] { window.note(QStringLiteral("handler")); }); }},
+                  {50, [&] { PostKey(&window, Qt::Key_B, QStringLiteral("b")); }}});
     SleepMs(200);
     const qint64 pauseEnded = clock.elapsed();
-    QVERIFY(inPauseAtTimer);
-    QCOMPARE(window.seen, QStringList{QStringLiteral("timer")});
+    bus.join();
+    QVERIFY(inPauseAtCall);
+    QCOMPARE(window.seen, QStringList{QStringLiteral("call")});
     QVERIFY2(window.at.front() < 150, qPrintable(QString::number(window.at.front())));
 
-    QVERIFY(QTest::qWaitFor([&] { return window.seen.size() == 4; }, 5000));
-    QCOMPARE(window.seen, (QStringList{"timer", "key a", "handler", "key b"}));
+    QVERIFY(QTest::qWaitFor([&] { return window.seen.size() == 5; }, 5000));
     QVERIFY(window.at.at(1) >= pauseEnded);
+    // The timer's place among the rest is the event loop's matter.
+    QStringList after = window.seen.mid(1);
+    QVERIFY(after.removeOne(QStringLiteral("timer")));
+    QCOMPARE(after, (QStringList{"key a", "handler", "key b"}));
 }
 
 // Esc posted during the pause: its shortcut is not tried inside the pause, and fires after it.
@@ -114,9 +138,11 @@ void SleepMsTest::shortcutOfAHeldKeyFiresAfterThePause() {
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.setFocus();
-    QTimer::singleShot(5, &window, [&] { PostKey(&window, Qt::Key_Escape, QString()); });
     clock.start();
+    std::thread bus =
+        PostFromAnotherThread(&window, {{5, [&] { PostKey(&window, Qt::Key_Escape, QString()); }}});
     SleepMs(100);
+    bus.join();
     QCOMPARE(window.seen, QStringList());
     QVERIFY(QTest::qWaitFor([&] { return !window.seen.isEmpty(); }, 5000));
     QCOMPARE(window.seen, QStringList{QStringLiteral("shortcut")});
