@@ -14,6 +14,7 @@
 #include "PanelStatusBar.h"
 #include "Px.h"
 #include "SleepMs.h"
+#include "TextField.h"
 #include "UpDown.h"
 #include "Warning.h"
 #include <zelkor/ZelkorDll.h>
@@ -254,13 +255,13 @@ void TfrmMain::buildPage2() {
 
     btnReadVersion = NewButton(page, QStringLiteral("1. Version"));
     PlaceControl(btnReadVersion, 64, 100, 95, 25);
-    edtReaderVersion = new QLineEdit(page);
+    edtReaderVersion = new TextField(page);
     edtReaderVersion->setReadOnly(true);
     PlaceControl(edtReaderVersion, 188, 100, 333, 24);
 
     btnReadSerial = NewButton(page, QStringLiteral("2. Get serial"));
     PlaceControl(btnReadSerial, 64, 156, 95, 25);
-    edtReaderSerial = new QLineEdit(page);
+    edtReaderSerial = new TextField(page);
     edtReaderSerial->setReadOnly(true);
     PlaceControl(edtReaderSerial, 188, 156, 333, 24);
 
