@@ -74,17 +74,25 @@ class Speech:
         """Waits until every one of `words` is in what was said since `mark`; fails the walk
         when they are not said in time, or returns None when `or_else()` says why not."""
         deadline = time.monotonic() + seconds
+        last, quiet_since = None, time.monotonic()
         while True:
             said = self.since(mark)
             missing = [w for w in words if w.lower() not in said.lower()]
             if not missing:
                 note(f"{what}: {said!r}")
                 return said
-            if time.monotonic() > deadline:
+            if said != last:
+                last, quiet_since = said, time.monotonic()
+            # Orca has stopped speaking for a while: the excuse, if there is one, holds already.
+            quiet = said and time.monotonic() - quiet_since > 3
+            if time.monotonic() > deadline or (quiet and or_else):
                 excuse = or_else() if or_else else None
                 if excuse:
                     note(f"{what}: {missing} not said, {excuse}; said {said!r}")
                     return None
+                if time.monotonic() <= deadline:
+                    time.sleep(0.05)
+                    continue
                 fail(f"{what}: {missing} not said within {seconds}s; said since the key: {said!r}")
             time.sleep(0.05)
 
@@ -259,24 +267,27 @@ def main():
     if current is None:
         fail("the clicked row was never read whole")
 
+    def move(arrow, current):
+        """Presses the arrow; the cells and the words of the row the cursor moved to."""
+        key(arrow)
+
+        def moved():
+            now = row_words(table, selected_row(table))
+            return now if now[0] != current else None
+        return patiently(f"the cursor moved by {arrow}", moved, SPOKEN_WITHIN)
+
+    # (Orca tells rows apart by their number: a row that arrives between two steps can make the
+    # row reached look like the one read before, and Orca then says only the cell. The step is
+    # then taken again from a row read afresh.)
     for arrow in ("Down", "Up"):
         for attempt in range(3):
             rows = table.queryTable().nRows
             mark = speech.mark()
-            key(arrow)
-
-            def moved():
-                now = row_words(table, selected_row(table))
-                return now if now[0] != current else None
-            cells, words = patiently(f"the cursor moved by {arrow}", moved, SPOKEN_WITHIN)
-            done = speech.await_words(mark, f"{arrow} in the list", words,
-                                      or_else=lambda: arrived(table, rows))
-            current = cells
-            if done:
+            current, words = move(arrow, current)
+            if speech.await_words(mark, f"{arrow} in the list", words,
+                                  or_else=lambda: arrived(table, rows)):
                 break
-            # Back to where the step began, for the next try.
-            key("Up" if arrow == "Down" else "Down")
-            current = patiently("the cursor back", lambda: row_words(table, selected_row(table))[0])
+            current, _ = move("Up" if arrow == "Down" else "Down", current)
         else:
             fail(f"{arrow} in the list was never read whole")
 
