@@ -1,6 +1,7 @@
 #include "AccessibleNames.h"
 
 #include "AuditListView.h"
+#include "FocusFirst.h"
 #include "Main.h"
 #include "MaskedAddressEdit.h"
 #include "PageControl.h"
@@ -61,6 +62,9 @@ void NameControlsForAccessibility(TfrmMain& window) {
     // Page 2: the read-only fields right of the buttons that fill them.
     window.edtReaderVersion->setAccessibleName(WithoutNumber(window.btnReadVersion->text()));
     window.edtReaderSerial->setAccessibleName(WithoutNumber(window.btnReadSerial->text()));
+    // They select their text as they take the focus.
+    AnnounceFocusFirst(window.edtReaderVersion);
+    AnnounceFocusFirst(window.edtReaderSerial);
 
     // Page 3: the same words in both frames, told apart by the frame's caption.
     window.cbxChanActive1->setAccessibleName(

@@ -13,6 +13,8 @@
 #include "PageFocusEvents.h"
 #include "PanelStatusBar.h"
 #include "Px.h"
+#include "SleepMs.h"
+#include "TextField.h"
 #include "UpDown.h"
 #include "Warning.h"
 #include <zelkor/ZelkorDll.h>
@@ -24,6 +26,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <utility>
@@ -252,13 +255,13 @@ void TfrmMain::buildPage2() {
 
     btnReadVersion = NewButton(page, QStringLiteral("1. Version"));
     PlaceControl(btnReadVersion, 64, 100, 95, 25);
-    edtReaderVersion = new QLineEdit(page);
+    edtReaderVersion = new TextField(page);
     edtReaderVersion->setReadOnly(true);
     PlaceControl(edtReaderVersion, 188, 100, 333, 24);
 
     btnReadSerial = NewButton(page, QStringLiteral("2. Get serial"));
     PlaceControl(btnReadSerial, 64, 156, 95, 25);
-    edtReaderSerial = new QLineEdit(page);
+    edtReaderSerial = new TextField(page);
     edtReaderSerial->setReadOnly(true);
     PlaceControl(edtReaderSerial, 188, 156, 333, 24);
 
@@ -384,10 +387,15 @@ void TfrmMain::bindEvents() {
 }
 
 std::function<void()> TfrmMain::Handler(TfrmMain* window, void (TfrmMain::*handler)()) {
-    return Guarded([window, handler] {
-        if (!fatalErrorRan)
-            (window->*handler)();
-    });
+    // A click may come inside a pause (assistive technology presses a button); it waits for the
+    // pause to end, as the user's own clicks do.
+    QPointer<TfrmMain> target(window);
+    return [target, handler] {
+        RunOutsidePause(Guarded([target, handler] {
+            if (target && !fatalErrorRan)
+                (target.data()->*handler)();
+        }));
+    };
 }
 
 bool TfrmMain::ending() {
@@ -404,6 +412,16 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    // A close request inside a pause is taken once the pause is over.
+    if (InPause()) {
+        event->ignore();
+        QPointer<TfrmMain> window(this);
+        RunOutsidePause([window] {
+            if (window)
+                window->close();
+        });
+        return;
+    }
     Guarded([this] { FormClose(); })();
     event->accept();
 }

@@ -120,8 +120,8 @@ private:
     void bindEvents();
     void goToNextPage();
     void enableStep3WhenReady();
-    // A handler of the window as Qt calls it: errors go to the default error box, and after a
-    // fatal error it does nothing at all.
+    // A handler of the window as Qt calls it: errors go to the default error box, after a fatal
+    // error it does nothing at all, and inside a pause it waits for the pause to end.
     static std::function<void()> Handler(TfrmMain* window, void (TfrmMain::*handler)());
     // A fatal error has run; the program only waits to end.
     static bool ending();

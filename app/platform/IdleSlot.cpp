@@ -1,6 +1,7 @@
 #include "IdleSlot.h"
 
 #include "HandlerGuard.h"
+#include "SleepMs.h"
 
 #include <QAbstractEventDispatcher>
 
@@ -15,7 +16,9 @@ void IdleSlot::setHandler(IdleHandler h) {
 }
 
 void IdleSlot::loopIsIdle() {
-    if (running_ || !handler_)
+    // Nor from a pause, which runs no handler of ours (it never waits, so the loop does not go
+    // idle in it, but the pause says so itself).
+    if (running_ || InPause() || !handler_)
         return;
     // A copy, so that a handler may replace or remove itself while it runs.
     IdleHandler h = handler_;

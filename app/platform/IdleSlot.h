@@ -6,7 +6,8 @@
 // The application's single idle handler. It runs whenever the event loop has nothing left to do
 // and is about to wait; a handler that leaves `done` false is called again as soon as the queue
 // is empty once more. Explicit event processing (QCoreApplication::processEvents) never runs it,
-// and it is never re-entered, also not from a modal loop the handler itself opens.
+// and it is never re-entered, also not from a modal loop the handler itself opens, and never
+// run inside a pause (SleepMs).
 class IdleSlot : public QObject {
     Q_OBJECT
 

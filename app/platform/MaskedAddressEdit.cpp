@@ -1,12 +1,20 @@
 #include "MaskedAddressEdit.h"
 
+#include "FocusFirst.h"
+#include "TextField.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 
 MaskedAddressEdit::MaskedAddressEdit(QWidget* parent) : QLineEdit(parent) {
+    // Before anything here tells assistive technology of a change, which makes Qt pick the
+    // field's interface once and for all.
+    UseTextFieldAccessibility(this);
     // 0 is an optional digit in Qt's masks; the blank stands for an empty position.
     setInputMask(QStringLiteral("000.000.000.000; "));
     setMaxLength(15);
+    // The mask moves the cursor as the field takes the focus.
+    AnnounceFocusFirst(this);
 }
 
 QString MaskedAddressEdit::maskedText() const {

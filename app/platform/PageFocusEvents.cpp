@@ -1,6 +1,7 @@
 #include "PageFocusEvents.h"
 
 #include "HandlerGuard.h"
+#include "SleepMs.h"
 
 #include <QApplication>
 
@@ -36,8 +37,10 @@ void PageFocusEvents::focusMoved() {
         if (!inside && w.onExit)
             exits.push_back(w.onExit);
     }
+    // The focus may move inside a pause (assistive technology sets it); the handlers then wait
+    // for its end.
     for (auto& f : exits)
-        Guarded(f)();
+        RunOutsidePause(Guarded(f));
     for (auto& f : enters)
-        Guarded(f)();
+        RunOutsidePause(Guarded(f));
 }

@@ -13,11 +13,13 @@
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -415,6 +417,124 @@ private slots:
         QVERIFY2(before >= kClearPauseLowMs, qPrintable(QString::number(before)));
         QVERIFY2(after >= kClearPauseLowMs, qPrintable(QString::number(after)));
         QVERIFY2(before + after < kClearPausesHighMs, qPrintable(QString::number(before + after)));
+    }
+
+    // What a screen reader's user sends may arrive inside the pause after a poll, posted from the
+    // accessibility bus's thread: keys handed back by the bridge, a button pressed, a close
+    // request. The posted call itself is served inside the pause at once; what it brings of the
+    // user's and ours waits for the pause's end.
+    void arrivalsInThePauseWaitForItsEnd_data() {
+        QTest::addColumn<QString>("arrival");
+        QTest::addColumn<QString>("call");     // the library call the arrival leads to
+        QTest::addColumn<double>("atLeastMs"); // after the poll that paused
+        QTest::newRow("Space on Clear") << "space"
+                                        << "ClearTransactions" << kPollPauseLowMs + 100;
+        QTest::newRow("Esc") << "esc"
+                             << "ClearTransactions" << kPollPauseLowMs + 100;
+        QTest::newRow("Clear pressed") << "clear"
+                                       << "ClearTransactions" << kPollPauseLowMs + 100;
+        QTest::newRow("Finish pressed") << "finish"
+                                        << "DllStop" << kPollPauseLowMs;
+        QTest::newRow("close request") << "close"
+                                       << "DllStop" << kPollPauseLowMs;
+    }
+
+    void arrivalsInThePauseWaitForItsEnd() {
+        QFETCH(QString, arrival);
+        QFETCH(QString, call);
+        QFETCH(double, atLeastMs);
+        Wizard wizard;
+        TfrmMain& w = wizard.window();
+        OpenOnPage4(wizard);
+        w.cbxClearReaderTransactions->setChecked(true);
+        w.btnClearAudit->setFocus(Qt::TabFocusReason);
+        QVERIFY(SpinUntil([] { return Asks() >= 1; }));
+
+        // As the accessibility bridge hands back a key that the screen reader did not take.
+        const auto post = [](Qt::Key key) {
+            QWidget* to = QApplication::focusWidget();
+            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+        };
+        const auto arrive = [&] {
+            if (arrival == QLatin1String("space"))
+                post(Qt::Key_Space);
+            else if (arrival == QLatin1String("esc"))
+                post(Qt::Key_Escape);
+            else if (arrival == QLatin1String("clear"))
+                w.btnClearAudit->click();
+            else if (arrival == QLatin1String("finish"))
+                w.btnFinish->click();
+            else
+                w.close();
+        };
+        std::thread bus;
+        std::chrono::steady_clock::time_point polled{};
+        double servedAfterMs = -1;
+        int asksAtArrival = -1;
+        fake::SetHook([&](const fake::Call& c) {
+            if (c.name != "AskTransaction" || bus.joinable())
+                return;
+            polled = c.at;
+            bus = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                QMetaObject::invokeMethod(
+                    &w,
+                    [&] {
+                        servedAfterMs = std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - polled)
+                                            .count();
+                        asksAtArrival = Asks();
+                        arrive();
+                    },
+                    Qt::QueuedConnection);
+            });
+        });
+        const std::string name = call.toStdString();
+        QVERIFY(SpinUntil([&] { return fake::CountOf(name) >= 1; }));
+        fake::SetHook({});
+        bus.join();
+
+        QVERIFY2(servedAfterMs >= 0 && servedAfterMs < kPollPauseLowMs,
+                 qPrintable(QString::number(servedAfterMs)));
+        const std::vector<fake::Call> calls = fake::Calls();
+        const auto reached = std::find_if(calls.begin(), calls.end(),
+                                          [&](const fake::Call& c) { return c.name == name; });
+        const double after =
+            std::chrono::duration<double, std::milli>(reached->at - polled).count();
+        QVERIFY2(after >= atLeastMs, qPrintable(QString::number(after)));
+        // Nothing polled between the arrival and what it led to.
+        QCOMPARE(int(std::count_if(calls.begin(), reached,
+                                   [](const fake::Call& c) { return c.name == "AskTransaction"; })),
+                 asksAtArrival);
+        QCOMPARE(fake::CountOf(name), 1);
+    }
+
+    // A fatal error in a handler let in by a poll's status update: one box, the library
+    // stopped, the poll abandoned before its pause, and no poll after it.
+    void fatalErrorInsideAPollEndsPolling() {
+        Wizard wizard;
+        TfrmMain& w = wizard.window();
+        OpenOnPage4(wizard);
+        QVERIFY(SpinUntil([] { return Asks() >= 1; }));
+        fake::QueueResult("GetVersionStr", 4);
+        bool armed = false;
+        fake::SetHook([&](const fake::Call& c) {
+            if (c.name != "AskTransaction" || armed)
+                return;
+            armed = true;
+            QMetaObject::invokeMethod(w.btnReadVersion, &QPushButton::click, Qt::QueuedConnection);
+        });
+        QVERIFY(SpinUntil([] { return fake::CountOf("DllStop") >= 1; }));
+        fake::SetHook({});
+        SpinIdlePasses(5);
+        const std::vector<std::string> names = fake::CallNames();
+        QCOMPARE(names.back(), std::string("DllStop"));
+        QCOMPARE(names.at(names.size() - 3), std::string("AskTransaction"));
+        QCOMPARE(names.at(names.size() - 2), std::string("GetVersionStr"));
+        QCOMPARE(fake::CountOf("DllStop"), 1);
+        QCOMPARE(wizard.modals().boxes(), 1);
+        QVERIFY(MainLoopEnds());
     }
 
     // The window losing activation moves no focus out of the page: polling goes on.

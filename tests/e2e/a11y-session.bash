@@ -22,6 +22,8 @@ fi
 # first request) and waits until it answers with its address.
 start_a11y_bus() {
     [ -x /usr/libexec/at-spi-bus-launcher ] || fail "at-spi-bus-launcher is missing (package at-spi2-core)"
+    # The bus and the registry it starts take our X server, not whatever display we inherited.
+    dbus-update-activation-environment DISPLAY || fail "the session's activation environment"
     local address="" i
     for ((i = 0; i < 100; i++)); do
         address="$(dbus-send --session --print-reply=literal --reply-timeout=5000 \

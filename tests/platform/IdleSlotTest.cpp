@@ -1,6 +1,7 @@
 #include "IdleSlot.h"
 
 #include "ModalAnswerer.h"
+#include "SleepMs.h"
 #include "convert/TextHelpers.h"
 
 #include <QAbstractEventDispatcher>
@@ -8,6 +9,8 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QtTest>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -39,6 +42,7 @@ private slots:
     void stopsWhenTheHandlerIsRemoved();
     void neverRunByProcessEvents();
     void notReentered();
+    void notRunInsideAPause();
     void handlerErrorGoesToTheErrorBox();
     void calledInsideAModalLoop();
 };
@@ -179,6 +183,25 @@ void IdleSlotTest::notReentered() {
     QVERIFY(SpinUntilQuit(loop));
     QCOMPARE(deepest, 1);
     QCOMPARE(calls, 2);
+}
+
+// A pause runs no handler of ours, the idle one included, whatever the dispatcher says meanwhile.
+void IdleSlotTest::notRunInsideAPause() {
+    IdleSlot slot;
+    int calls = 0;
+    slot.setHandler([&](QObject*, bool&) { ++calls; });
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    std::thread bus([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QMetaObject::invokeMethod(
+            &slot, [dispatcher] { emit dispatcher->aboutToBlock(); }, Qt::QueuedConnection);
+    });
+    SleepMs(100);
+    bus.join();
+    QCOMPARE(calls, 0);
+    emit dispatcher->aboutToBlock();
+    QCOMPARE(calls, 1);
+    slot.setHandler({});
 }
 
 void IdleSlotTest::handlerErrorGoesToTheErrorBox() {

@@ -1,20 +1,76 @@
 #include "SleepMs.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QTimer>
+#include <QWidget>
 #include <QtTest>
+#include <chrono>
+#include <thread>
+#include <utility>
+#include <vector>
 
-// The pause between polls blocks the thread for at least its length: nothing queued runs
-// meanwhile.
+// The pause between polls: at least its length, the user's input and the program's handlers
+// kept out until it is over, while Qt's own work (the accessibility bus among it) goes on.
+
+namespace {
+
+// A window that notes every key it receives and every run of the handlers the test gives it, in
+// one list, with the time since the pause began.
+class Recorder : public QWidget {
+public:
+    explicit Recorder(const QElapsedTimer& clock) : clock_(clock) {
+        setFocusPolicy(Qt::StrongFocus);
+        resize(100, 100);
+    }
+
+    void note(const QString& what) { seen << what, at << clock_.elapsed(); }
+
+    QStringList seen;
+    QList<qint64> at;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override { note(QStringLiteral("key ") + e->text()); }
+
+private:
+    const QElapsedTimer& clock_;
+};
+
+// Calls `steps` on `to`'s thread, each as an event posted from another thread after its delay
+// (from the start), as the accessibility bus's own thread hands over the calls it receives.
+std::thread PostFromAnotherThread(QObject* to,
+                                  std::vector<std::pair<int, std::function<void()>>> steps) {
+    return std::thread([to, steps = std::move(steps)] {
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& [afterMs, step] : steps) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(afterMs));
+            QMetaObject::invokeMethod(to, step, Qt::QueuedConnection);
+        }
+    });
+}
+
+void PostKey(QWidget* to, Qt::Key key, const QString& text) {
+    // As the accessibility bridge hands back a key that assistive technology did not take.
+    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+} // namespace
+
 class SleepMsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void processesNoEvents_data();
-    void processesNoEvents();
+    void lastsAtLeastItsLength_data();
+    void lastsAtLeastItsLength();
+    void postedEventsServedWhileInputAndHandlersWait();
+    void shortcutOfAHeldKeyFiresAfterThePause();
+    void handlersOutsideAPauseRunAtOnce();
 };
 
-void SleepMsTest::processesNoEvents_data() {
+void SleepMsTest::lastsAtLeastItsLength_data() {
     QTest::addColumn<int>("ms");
     QTest::newRow("zero") << 0;
     QTest::newRow("negative") << -5;
@@ -22,23 +78,80 @@ void SleepMsTest::processesNoEvents_data() {
     QTest::newRow("a poll's pause") << 200;
 }
 
-void SleepMsTest::processesNoEvents() {
+void SleepMsTest::lastsAtLeastItsLength() {
     QFETCH(int, ms);
-    bool postedRan = false;
-    bool timerRan = false;
-    QMetaObject::invokeMethod(
-        this, [&] { postedRan = true; }, Qt::QueuedConnection);
-    QTimer::singleShot(0, this, [&] { timerRan = true; });
     QElapsedTimer clock;
     clock.start();
     SleepMs(ms);
     const qint64 slept = clock.elapsed();
     // Never shorter; a loaded machine may make it longer.
     QVERIFY2(slept >= qMax(ms, 0), qPrintable(QString::number(slept)));
-    QVERIFY(!postedRan);
-    QVERIFY(!timerRan);
-    QCoreApplication::processEvents();
-    QVERIFY(postedRan);
+    QVERIFY(!InPause());
+}
+
+// Inside a pause of 200 ms: an event posted from another thread (standing for a call over the
+// accessibility bus) is delivered at once, while keys posted meanwhile and handlers asked for
+// meanwhile wait, in their order, until the pause is over. A timer waits as well.
+void SleepMsTest::postedEventsServedWhileInputAndHandlersWait() {
+    QElapsedTimer clock;
+    Recorder window(clock);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    bool inPauseAtCall = false;
+    // Not 0 ms, which Qt posts as an event instead of starting a timer.
+    QTimer::singleShot(1, &window, [&] { window.note(QStringLiteral("timer")); });
+    clock.start();
+    std::thread bus = PostFromAnotherThread(
+        &window, {{10,
+                   [&] {
+                       window.note(QStringLiteral("call"));
+                       inPauseAtCall = InPause();
+                       PostKey(&window, Qt::Key_A, QStringLiteral("a"));
+                   }},
+                  {30, [&] { RunOutsidePause([&] { window.note(QStringLiteral("handler")); }); }},
+                  {50, [&] { PostKey(&window, Qt::Key_B, QStringLiteral("b")); }}});
+    SleepMs(200);
+    const qint64 pauseEnded = clock.elapsed();
+    bus.join();
+    QVERIFY(inPauseAtCall);
+    QCOMPARE(window.seen, QStringList{QStringLiteral("call")});
+    QVERIFY2(window.at.front() < 150, qPrintable(QString::number(window.at.front())));
+
+    QVERIFY(QTest::qWaitFor([&] { return window.seen.size() == 5; }, 5000));
+    QVERIFY(window.at.at(1) >= pauseEnded);
+    // The timer's place among the rest is the event loop's matter.
+    QStringList after = window.seen.mid(1);
+    QVERIFY(after.removeOne(QStringLiteral("timer")));
+    QCOMPARE(after, (QStringList{"key a", "handler", "key b"}));
+}
+
+// Esc posted during the pause: its shortcut is not tried inside the pause, and fires after it.
+void SleepMsTest::shortcutOfAHeldKeyFiresAfterThePause() {
+    QElapsedTimer clock;
+    Recorder window(clock);
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, &window, [&] {
+        window.note(InPause() ? QStringLiteral("shortcut in pause") : QStringLiteral("shortcut"));
+    });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.setFocus();
+    clock.start();
+    std::thread bus =
+        PostFromAnotherThread(&window, {{5, [&] { PostKey(&window, Qt::Key_Escape, QString()); }}});
+    SleepMs(100);
+    bus.join();
+    QCOMPARE(window.seen, QStringList());
+    QVERIFY(QTest::qWaitFor([&] { return !window.seen.isEmpty(); }, 5000));
+    QCOMPARE(window.seen, QStringList{QStringLiteral("shortcut")});
+}
+
+void SleepMsTest::handlersOutsideAPauseRunAtOnce() {
+    int runs = 0;
+    RunOutsidePause([&] { ++runs; });
+    QCOMPARE(runs, 1);
 }
 
 QTEST_MAIN(SleepMsTest)

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The wizard as a blind user meets it: the real program against zelkor-emu on loopback, in an X
+# server of its own with a window manager, inside a private D-Bus session with the accessibility
+# bus, and the real screen reader (Orca) beside it, its speech written to its debug file instead
+# of a sound device. orca-walk.py walks every page by keyboard and checks what Orca says.
+#
+#   orca-e2e.sh PROGRAM EMULATOR
+ZELKOR_DEMO="$1"
+ZELKOR_EMU="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/a11y-session.bash"
+source "$here/xharness.bash"
+
+READER=127.0.0.199
+SERVER=127.0.0.72
+unset LD_LIBRARY_PATH
+
+command -v orca >/dev/null || fail "orca is missing (package orca)"
+[ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
+    fail "python3-pyatspi is missing"
+start_xvfb
+start_a11y_bus
+start_window_manager
+# One generated event every four seconds: rows are there when the audit page opens (the reader
+# keeps them until then) and keep arriving while the list is read, seldom enough that most
+# readings are not cut short by one.
+start_emulator --ip "$READER" --server "$SERVER" --rate 0.25 --version "Zelkor reader emulator 1.0"
+
+# Orca's settings in a folder of our own. Its speech goes to the debug file, which Python would
+# write in blocks; the customisation file (which Orca loads from that folder) makes it write
+# every line as it comes, so a phrase can be waited for.
+SPEECH_LOG="$HARNESS_TMP/orca-debug.log"
+mkdir -p "$HARNESS_TMP/orca"
+cat >"$HARNESS_TMP/orca/orca-customizations.py" <<'EOF'
+import orca.debug
+if orca.debug.debugFile is not None:
+    orca.debug.debugFile.reconfigure(line_buffering=True)
+EOF
+# Orca refuses to start beside another Orca of the same user, whichever session that one is in:
+# a run beside ours (another test's) is waited out.
+start_orca() {
+    local tries
+    for ((tries = 0; tries < 90; tries++)); do
+        spawn orca.out orca --user-prefs "$HARNESS_TMP/orca" --debug-file="$SPEECH_LOG" \
+            --disable speech
+        ORCA_PID=$LAST_PID
+        wait_for 60 "Orca's start" orca_started
+        grep -qs 'ORCA: Startup complete' "$SPEECH_LOG" && return 0
+        note "another Orca runs; waiting for it to end"
+        sleep 2
+    done
+    fail "Orca did not start: another one ran all along"
+}
+orca_started() { grep -qs 'ORCA: Startup complete' "$SPEECH_LOG" || process_ended "$ORCA_PID"; }
+start_orca
+
+spawn program.log "$ZELKOR_DEMO"
+PROGRAM_PID=$LAST_PID
+await_window 30 Warning
+xdotool windowfocus --sync "$WINDOW"
+
+/usr/bin/python3 "$here/orca-walk.py" "$PROGRAM_PID" "$SPEECH_LOG" "$READER" "$SERVER" ||
+    fail "the walk with the screen reader failed"
+await_exit 30 "$PROGRAM_PID"
+[ "$EXIT_STATUS" -eq 0 ] || fail "the program ended with status $EXIT_STATUS"
+note "done: $(grep -c 'SPEECH OUTPUT' "$SPEECH_LOG") phrases spoken, program status $EXIT_STATUS"

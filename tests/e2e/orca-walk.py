@@ -1,0 +1,300 @@
+#!/usr/bin/python3
+"""The wizard walked by keyboard beside the screen reader Orca, checking what it says.
+
+Every key goes to the program as a user's key (xdotool). After each one that moves the focus, the
+words of the new focus stop (its name, its role, and its value where it has one) must show up in
+Orca's speech (the "SPEECH OUTPUT:" lines of its debug file) within a few seconds: the walk waits
+for the words, never for a fixed time. On the audit page the list is clicked and walked with the
+arrows: Orca says the table with its row count, then the cells of the row under the cursor, which
+after the click is the newest row. AT-SPI (python3-pyatspi) is used only to find where the list's
+top row is on the screen and what its cells read.
+
+    orca-walk.py PROGRAM_PID SPEECH_LOG READER_ADDRESS HOST_ADDRESS
+"""
+
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+PROGRAM_PID = int(sys.argv[1])
+SPEECH_LOG = sys.argv[2]
+READER = sys.argv[3]
+HOST = sys.argv[4]
+
+# How long a phrase may take to be spoken after its key: generous for a loaded machine.
+SPOKEN_WITHIN = 15
+# The emulator's version text (set by orca-e2e.sh) and its default serial record, as page 2 shows
+# them; the reader's default channel settings as page 3 shows them.
+VERSION = "Zelkor reader emulator 1.0"
+SERIAL = "108-17-00012A"
+MEMORY_TIME = "3"
+DUMPING = "0"
+
+START = time.monotonic()
+
+
+def note(text):
+    print(f"orca-walk [{time.monotonic() - START:.1f}s]: {text}", flush=True)
+
+
+def fail(text):
+    print(f"orca-walk: FAIL: {text}", file=sys.stderr, flush=True)
+    sys.exit(1)
+
+
+class Speech:
+    """What Orca has said so far, read from its debug file as it grows."""
+
+    PHRASE = re.compile(r"SPEECH OUTPUT: '(.*?)'(?:\{|\s*$)")
+
+    def __init__(self, path):
+        self.file = open(path, encoding="utf-8", errors="replace")
+        self.phrases = []
+        self.partial = ""
+
+    def read(self):
+        self.partial += self.file.read()
+        *lines, self.partial = self.partial.split("\n")
+        for line in lines:
+            found = self.PHRASE.search(line)
+            if found:
+                self.phrases.append(found.group(1))
+        return self.phrases
+
+    def mark(self):
+        return len(self.read())
+
+    def since(self, mark):
+        return " ".join(self.read()[mark:])
+
+    def await_words(self, mark, what, words, seconds=SPOKEN_WITHIN, or_else=None):
+        """Waits until every one of `words` is in what was said since `mark`; fails the walk
+        when they are not said in time, or returns None when `or_else()` says why not."""
+        deadline = time.monotonic() + seconds
+        last, quiet_since = None, time.monotonic()
+        while True:
+            said = self.since(mark)
+            missing = [w for w in words if w.lower() not in said.lower()]
+            if not missing:
+                note(f"{what}: {said!r}")
+                return said
+            if said != last:
+                last, quiet_since = said, time.monotonic()
+            # Orca has stopped speaking for a while: the excuse, if there is one, holds already.
+            quiet = said and time.monotonic() - quiet_since > 3
+            if time.monotonic() > deadline or (quiet and or_else):
+                excuse = or_else() if or_else else None
+                if excuse:
+                    note(f"{what}: {missing} not said, {excuse}; said {said!r}")
+                    return None
+                if time.monotonic() <= deadline:
+                    time.sleep(0.05)
+                    continue
+                fail(f"{what}: {missing} not said within {seconds}s; said since the key: {said!r}")
+            time.sleep(0.05)
+
+
+speech = Speech(SPEECH_LOG)
+
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True, timeout=30)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "40", text], check=True, timeout=60)
+
+
+def stop(keys, what, *words):
+    """Presses the keys and waits for the words of the focus stop they lead to."""
+    mark = speech.mark()
+    key(*keys)
+    return speech.await_words(mark, what, words)
+
+
+def walk_stops(stops):
+    """Tab through a page: each stop as (name, role, value...)."""
+    for words in stops:
+        stop(["Tab"], f"Tab to {words[0]!r}", *words)
+
+
+# AT-SPI, only for the list.
+
+def patiently(what, query, seconds=30):
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            value = query()
+            if value is not None:
+                return value
+        except Exception as error:  # the bridge's timeouts and dead references alike
+            if time.monotonic() > deadline:
+                fail(f"no answer within {seconds}s to {what}: {error}")
+        if time.monotonic() > deadline:
+            fail(f"gave up after {seconds}s waiting for {what}")
+        time.sleep(0.1)
+
+
+def audit_table():
+    def found():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in (desktop.getChildAtIndex(i) for i in range(desktop.childCount)):
+            if app is not None and app.get_process_id() == PROGRAM_PID:
+                return pyatspi.findDescendant(
+                    app, lambda a: a.getRoleName() == "table" and a.name == "Online audit")
+        return None
+    return patiently("the audit list on the accessibility bus", found)
+
+
+def row_words(table, row):
+    """The cells of a row that Orca should say (the tag and the event may be empty)."""
+    cells = [patiently("a cell", lambda c=c: table.queryTable().getAccessibleAt(row, c).name)
+             for c in range(4)]
+    return cells, [cells[1]] + [c for c in cells[2:] if c]
+
+
+def arrived(table, rows):
+    """Why a reading may have been cut short: rows arrived since there were `rows`."""
+    now = table.queryTable().nRows
+    return f"{now - rows} rows arrived meanwhile" if now != rows else None
+
+
+def selected_row(table):
+    def one():
+        rows = table.queryTable().getSelectedRows()
+        return rows[0] if len(rows) == 1 else None
+    return patiently("the selected row", one)
+
+
+def click_top_row(table):
+    def centre():
+        x, y, w, h = table.queryTable().getAccessibleAt(0, 0).queryComponent().getExtents(
+            pyatspi.DESKTOP_COORDS)
+        return (x + w // 2, y + h // 2) if w > 0 and h > 0 else None
+    x, y = patiently("where the top row is", centre)
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True, timeout=30)
+
+
+def main():
+    # The warning dialog opens with the focus on Cancel.
+    speech.await_words(0, "the warning", ["Warning", "Cancel", "push button"])
+    stop(["Tab"], "Tab to OK", "OK", "push button")
+    stop(["Return"], "the wizard", "Zelkor SDK Demo", "Step1")
+
+    # Page 1: the address fields with their texts, then Continue, then round to the page control.
+    walk_stops([("Reader IP address", "text", "192.168.0.199"),
+                ("Host IP address", "text", "192.168.0.72"),
+                ("Continue", "push button"),
+                ("Step1",),
+                ("Reader IP address", "text", "192.168.0.199")])
+    key("ctrl+a")
+    type_text(READER)
+    stop(["Tab"], "Tab to the host field", "Host IP address", "text")
+    key("ctrl+a")
+    type_text(HOST)
+    stop(["Tab"], "Tab to Continue", "Continue", "push button")
+    stop(["Return"], "page 2", "1. Version", "push button")
+
+    # Page 2: every stop before the reads (the fields empty, Continue not yet a stop), then the
+    # three steps, then the fields with their texts and Continue.
+    walk_stops([("3. Setup RTC", "push button"),
+                ("Version", "read only", "text"),
+                ("2. Get serial", "push button"),
+                ("Get serial", "read only", "text"),
+                ("Step2",),
+                ("1. Version", "push button")])
+    key("Return")
+    stop(["Tab"], "Tab to 3. Setup RTC", "3. Setup RTC", "push button")
+    key("Return")
+    walk_stops([("Version", "read only", "text", VERSION),
+                ("2. Get serial", "push button")])
+    key("Return")
+    walk_stops([("Get serial", "read only", "text", SERIAL),
+                ("Step2",),
+                ("1. Version", "push button"),
+                ("3. Setup RTC", "push button"),
+                ("Continue", "push button")])
+    stop(["Return"], "page 3", "Continue", "push button")
+
+    # Page 3.
+    walk_stops([("Channel is active, channel 1", "check box", "checked"),
+                ("Tag memory time, channel 1", "text", MEMORY_TIME),
+                ("Dumping, channel 1", "text", DUMPING),
+                ("Channel is active, channel 2", "check box", "checked"),
+                ("Tag memory time, channel 2", "text", MEMORY_TIME),
+                ("Dumping, channel 2", "text", DUMPING),
+                ("Write settings", "push button"),
+                ("Read settings", "push button"),
+                ("Step3",),
+                ("Continue", "push button")])
+
+    # Page 4, polling all the while: every stop is spoken at once.
+    table = audit_table()
+    stop(["Return"], "page 4", "Finish", "push button")
+    walk_stops([("Clear in reader", "check box", "not checked"),
+                ("Clear", "push button"),
+                ("Step4",),
+                ("Finish", "push button")])
+
+    # The list, clicked on its top row once rows have come: the table with its row count, then
+    # the clicked row, the newest; then a row down and back up, each row's cells as the cursor
+    # reaches it. Rows keep arriving on top and the cursor stays with its row, so a row is told by
+    # its cells, not by its number. A row that arrives while Orca reads one moves the cells under
+    # its questions and cuts the reading short; such a step is tried again.
+    patiently("rows in the list", lambda: table.queryTable().nRows >= 3 or None, 90)
+    current = None
+    for attempt in range(3):
+        rows = table.queryTable().nRows
+        top_before, _ = row_words(table, 0)
+        mark = speech.mark()
+        click_top_row(table)
+        said = speech.await_words(mark, "the list clicked", ["Online audit", "table with", "rows"])
+        if not re.search(r"table with \d+ rows 4 columns", said):
+            fail(f"the list's row count was not said: {said!r}")
+        cells, words = row_words(table, selected_row(table))
+        top_after, _ = row_words(table, 0)
+        if cells not in (top_before, top_after):
+            fail(f"the row clicked on top reads {cells}, the newest rows {top_before} and "
+                 f"{top_after}")
+        if speech.await_words(mark, "the clicked row", words,
+                              or_else=lambda: arrived(table, rows)):
+            current = cells
+            break
+        key("shift+Tab")
+    if current is None:
+        fail("the clicked row was never read whole")
+
+    def move(arrow, current):
+        """Presses the arrow; the cells and the words of the row the cursor moved to."""
+        key(arrow)
+
+        def moved():
+            now = row_words(table, selected_row(table))
+            return now if now[0] != current else None
+        return patiently(f"the cursor moved by {arrow}", moved, SPOKEN_WITHIN)
+
+    # (Orca tells rows apart by their number: a row that arrives between two steps can make the
+    # row reached look like the one read before, and Orca then says only the cell. The step is
+    # then taken again from a row read afresh.)
+    for arrow in ("Down", "Up"):
+        for attempt in range(3):
+            rows = table.queryTable().nRows
+            mark = speech.mark()
+            current, words = move(arrow, current)
+            if speech.await_words(mark, f"{arrow} in the list", words,
+                                  or_else=lambda: arrived(table, rows)):
+                break
+            current, _ = move("Up" if arrow == "Down" else "Down", current)
+        else:
+            fail(f"{arrow} in the list was never read whole")
+
+    # Out of the list to Finish (the list stands after Finish in the tab order), which ends it.
+    stop(["shift+Tab"], "Shift+Tab to Finish", "Finish", "push button")
+    key("Return")
+    note("Finish pressed")
+
+
+main()
