@@ -1,19 +1,17 @@
 #include "ctl/Commands.h"
 
+#include "convert/AuditPace.h"
 #include "ctl/StopSignals.h"
 #include <zelkor/ZelkorDll.h>
 
-#include <chrono>
 #include <limits>
 #include <memory>
 #include <optional>
 
 namespace {
 
-// The pause after an ask that found nothing, as the wizard polls.
-constexpr std::chrono::milliseconds kEmptyPause{200};
-
-const char* const kDetails = R"(
+// Without --follow's pause, which comes from the poll pause.
+const char* const kDetailsBefore = R"(
 Prints the reader's transactions, oldest first, one a line, as they are taken from the
 reader: channel, date and time, tag and event, separated by tabs, the same texts as the
 wizard's audit list (e.g. "2<TAB>07-05-24 09:05:03<TAB>0x0000002A<TAB>Gate is on"; the tag is
@@ -22,7 +20,9 @@ local time, or null when the reader's date is impossible), year, month, day, hou
 second, tag (a number, or null), event (the code as a number) and text.
 A transaction taken is gone from the reader; each one is listed once, also across runs.
 Without --follow the command ends when the reader holds none. With --follow it waits
-200 ms between empty asks and goes on until --count transactions were listed or it is
+)";
+const char* const kDetailsAfter =
+    R"( ms between empty asks and goes on until --count transactions were listed or it is
 interrupted: SIGINT (Ctrl+C) or SIGTERM lets the call under way finish, prints what was
 received and ends with status 0. A failed ask ends the command with its result code, after
 the transactions received before it.)";
@@ -52,7 +52,8 @@ bool Audit(const AuditOptions& options, ReaderConnection& reader, Output& output
             }
             continue; // a backlog drains without pauses
         }
-        if (!options.follow || stop.waitForStop(kEmptyPause)) {
+        // After an ask that found nothing, the wizard's pause.
+        if (!options.follow || stop.waitForStop(kAuditPollPause)) {
             return true;
         }
     }
@@ -64,7 +65,8 @@ bool Audit(const AuditOptions& options, ReaderConnection& reader, Output& output
 void AddAuditCommand(CLI::App& program, Session& session) {
     auto options = std::make_shared<AuditOptions>();
     CLI::App* command =
-        NewCommand(program, "audit", "print the reader's transactions, one a line", kDetails);
+        NewCommand(program, "audit", "print the reader's transactions, one a line",
+                   kDetailsBefore + std::to_string(kAuditPollPause.count()) + kDetailsAfter);
     command->add_flag("--follow", options->follow, "wait for new transactions until interrupted");
     command
         ->add_option("--count", options->count,
