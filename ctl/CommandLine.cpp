@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "AddressArgument.h"
+#include "store/StoreRetry.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -26,7 +27,10 @@ Exit status:
        standard error, e.g. "zelkor-ctl: GetTagMemTime: Exchange timeout"
        (1 Invalid parameter, 2 Invalid command, 3 Invalid CRC, 4 Exchange timeout,
        5 Interface error, 6 No valid data)
-  64   a usage error; nothing was sent
+  64   a usage error (a malformed --store target included); nothing was sent
+  74   audit --store: the store could not be opened (nothing was sent), or it stayed
+       away longer than --store-retry allows (the row not stored is not acknowledged
+       and comes again at the next run)
 
 Examples (the emulator's addresses):
   zelkor-ctl --reader 127.0.0.199 --host 127.0.0.72 info
@@ -60,12 +64,21 @@ Without --follow the command ends when the reader holds none. With --follow it w
 200 ms between empty asks and goes on until --count transactions were listed or it is
 interrupted: SIGINT (Ctrl+C) or SIGTERM lets the call under way finish, prints what was
 received and ends with status 0. A failed ask ends the command with its result code, after
-the transactions received before it.)";
+the transactions received before it.
+
+With --store TARGET each transaction is also committed to the table `transactions` of a
+SQLite file (created when missing; several collectors may share one) or of a PostgreSQL
+database named by a postgresql:// URI, before the next ask acknowledges it to the reader, so
+that a crash loses nothing and a transaction that comes again is not stored twice. A store
+that goes away is tried again with growing pauses (one line on standard error) for up to
+--store-retry seconds, asking the reader nothing meanwhile; SIGINT or SIGTERM then ends the
+command with status 0, the row unacknowledged. --quiet prints no rows.)";
 
 struct Parsed {
     std::string reader;
     std::string host;
     std::string at;
+    std::string store;
 };
 
 // CLI11 takes its arguments last first.
@@ -157,6 +170,18 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments, CtlRequ
         ->check(CLI::Range(1LL, std::numeric_limits<long long>::max()));
     audit->add_flag("--clear-first", request.clearFirst,
                     "clear the reader's transaction memory before listing");
+    audit
+        ->add_option("--store", parsed.store,
+                     "commit each transaction to a SQLite file or a postgresql:// URI")
+        ->option_text("TARGET");
+    request.storeRetrySeconds = static_cast<int>(RetryBackoff::kDefaultGiveUp.count());
+    audit
+        ->add_option("--store-retry", request.storeRetrySeconds,
+                     "how long a store that went away is tried again")
+        ->option_text("SECONDS")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 86400));
+    audit->add_flag("--quiet", request.quiet, "print no rows (with --store)");
 
     verb("clear", "clear the reader's transaction memory", Verb::Clear,
          "\nErases every transaction the reader holds; it then holds one, \"Stack cleared\".");
@@ -200,6 +225,14 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments, CtlRequ
             return ParseOutcome::UsageError;
         }
         request.at = at;
+    }
+    if (audit->count("--store") > 0) {
+        std::string why;
+        request.store = ParseStoreTarget(parsed.store, why);
+        if (!request.store) {
+            message = "--store: " + why;
+            return ParseOutcome::UsageError;
+        }
     }
     if (request.verb == Verb::Configure && !request.active && !request.memTime &&
         !request.dumping) {

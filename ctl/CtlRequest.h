@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/StoreTarget.h"
+
 #include <QDateTime>
 #include <cstdint>
 #include <optional>
@@ -27,4 +29,9 @@ struct CtlRequest {
     bool follow = false;
     std::optional<long long> count;
     bool clearFirst = false;
+    // audit --store: where each transaction is committed before the next ask; how long a store
+    // that went away is tried again; whether the rows are still printed.
+    std::optional<StoreTarget> store;
+    int storeRetrySeconds = 0;
+    bool quiet = false;
 };

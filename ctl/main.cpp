@@ -1,6 +1,8 @@
 // zelkor-ctl: the reader from the command line, one command a run, over libZelkor.so.
 #include "CommandLine.h"
 #include "Commands.h"
+#include "store/StoreRetry.h"
+#include "store/TransactionStore.h"
 
 #include <cstdio>
 #include <memory>
@@ -9,7 +11,8 @@
 
 namespace {
 
-bool Run(const CtlRequest& request, ReaderConnection& reader, Output& output, StopSignals* stop) {
+bool Run(const CtlRequest& request, ReaderConnection& reader, Output& output, StopSignals* stop,
+         TransactionStore* store, int& storeStatus) {
     switch (request.verb) {
     case Verb::Info:
         return RunInfo(reader, output);
@@ -20,7 +23,18 @@ bool Run(const CtlRequest& request, ReaderConnection& reader, Output& output, St
     case Verb::Configure:
         return RunConfigure(request, reader, output);
     case Verb::Audit:
-        return RunAudit(request, reader, output, *stop);
+        switch (RunAudit(request, reader, output, *stop, store)) {
+        case AuditEnd::Done:
+            return true;
+        case AuditEnd::StoreGaveUp:
+            storeStatus = kStoreFailedExitStatus;
+            reader.abandon();
+            return false;
+        case AuditEnd::RowNotStored:
+            reader.abandon();
+            return true;
+        }
+        return false;
     case Verb::Clear:
         return RunClear(reader, output);
     }
@@ -43,6 +57,17 @@ int main(int argc, char** argv) {
         break;
     }
 
+    // The store first: one that cannot be opened ends the run before the reader is asked.
+    std::unique_ptr<TransactionStore> store;
+    if (request.verb == Verb::Audit && request.store) {
+        std::string error;
+        store = OpenTransactionStore(*request.store, error);
+        if (!store) {
+            std::fprintf(stderr, "zelkor-ctl: store: %s\n", error.c_str());
+            return kStoreFailedExitStatus;
+        }
+    }
+
     Output output(request.json ? Output::Format::Json : Output::Format::Text);
     // Only a listing runs long enough to be interrupted; it then ends in order.
     std::unique_ptr<StopSignals> stop;
@@ -50,12 +75,13 @@ int main(int argc, char** argv) {
         stop = std::make_unique<StopSignals>();
     }
     ReaderConnection reader;
+    int storeStatus = 0;
     if (reader.open(request.readerAddress, request.hostAddress)) {
-        Run(request, reader, output, stop.get());
+        Run(request, reader, output, stop.get(), store.get(), storeStatus);
     }
     reader.close();
     if (reader.failed()) {
         std::fprintf(stderr, "zelkor-ctl: %s\n", reader.failureText().c_str());
     }
-    return reader.exitStatus();
+    return storeStatus != 0 ? storeStatus : reader.exitStatus();
 }
