@@ -49,8 +49,12 @@ std::string CreateSchema() {
 }
 
 // Creates the table in a new file, leaves a current one as it is, refuses a newer one. One
-// collector at a time: the others wait on the write lock and then find the table made.
+// collector at a time creates: the others wait on the write lock and then find the table made.
 bool EnsureSchema(sqlite3* db, std::string& error) {
+    // A current file needs no write lock: a collector starts while others write.
+    if (UserVersion(db) == kStoreSchemaVersion) {
+        return true;
+    }
     if (!Exec(db, "BEGIN IMMEDIATE", "cannot lock the file to check its table", error)) {
         return false;
     }
