@@ -1,66 +1,170 @@
-#include "Commands.h"
+#include "ctl/Commands.h"
 
+#include "ctl/StopSignals.h"
 #include "store/StoreRetry.h"
 #include "store/TransactionRow.h"
-
+#include "store/TransactionStore.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
+#include <memory>
+#include <optional>
 
 namespace {
+
 // The pause after an ask that found nothing, as the wizard polls.
 constexpr std::chrono::milliseconds kEmptyPause{200};
 
-// The reader's address as the store's rows name it, in its one dotted form.
+const char* const kDetails = R"(
+Prints the reader's transactions, oldest first, one a line, as they are taken from the
+reader: channel, date and time, tag and event, separated by tabs, the same texts as the
+wizard's audit list (e.g. "2<TAB>07-05-24 09:05:03<TAB>0x0000002A<TAB>Gate is on"; the tag is
+empty for events without one). With --json each line is an object: channel, time (ISO 8601
+local time, or null when the reader's date is impossible), year, month, day, hour, minute,
+second, tag (a number, or null), event (the code as a number) and text.
+A transaction taken is gone from the reader; each one is listed once, also across runs.
+Without --follow the command ends when the reader holds none. With --follow it waits
+200 ms between empty asks and goes on until --count transactions were listed or it is
+interrupted: SIGINT (Ctrl+C) or SIGTERM lets the call under way finish, prints what was
+received and ends with status 0. A failed ask ends the command with its result code, after
+the transactions received before it.
+
+With --store TARGET each transaction is also committed to the table `transactions` of a
+SQLite file (created when missing; several collectors may share one) or of a PostgreSQL
+database named by a postgresql:// URI, before the next ask acknowledges it to the reader, so
+that a crash loses nothing and a transaction that comes again is not stored twice. A row is
+printed once it is stored; --quiet prints none. A store that goes away is tried again with
+growing pauses (one line on standard error) for up to --store-retry seconds, asking the reader
+nothing meanwhile; SIGINT or SIGTERM then ends the command with status 0, the row left
+unacknowledged in the reader for the next run.)";
+
+struct AuditOptions {
+    bool follow = false;
+    std::optional<long long> count;
+    bool clearFirst = false;
+    std::optional<std::string> storeText;
+    int storeRetrySeconds = static_cast<int>(RetryBackoff::kDefaultGiveUp.count());
+    bool quiet = false;
+};
+
+// Where the rows go, when --store was given.
+struct AuditStore {
+    TransactionStore* store = nullptr;
+    std::string reader; // the reader's address as the rows name it
+    std::chrono::seconds retryFor{0};
+    bool gaveUp = false;
+};
+
+// The reader's address in its one dotted form.
 std::string DottedAddress(std::uint32_t address) {
     return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
            std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
 }
 
-} // namespace
-
-AuditEnd RunAudit(const CtlRequest& request, ReaderConnection& reader, Output& output,
-                  StopSignals& stop, TransactionStore* store) {
-    if (request.clearFirst && !reader.check("ClearTransactions", ClearTransactions(1))) {
-        return AuditEnd::Done;
+// Commits the row; false when it could not be stored. The library must then not be stopped:
+// its stop would acknowledge the row, which has to come again at the next run.
+bool Keep(AuditStore& kept, const TransactionRecord& record, ReaderConnection& reader,
+          StopSignals& stop) {
+    const KeepOutcome outcome = KeepRow(
+        *kept.store, ToStoredTransaction(kept.reader, record), RetryBackoff(kept.retryFor),
+        [&stop](std::chrono::milliseconds pause) { return stop.waitForStop(pause); },
+        [](const std::string& line) { std::fprintf(stderr, "zelkor-ctl: %s\n", line.c_str()); });
+    if (outcome == KeepOutcome::Stored) {
+        return true;
     }
-    const std::string readerText = DottedAddress(request.readerAddress);
+    kept.gaveUp = outcome == KeepOutcome::GaveUp;
+    reader.abandon();
+    return false;
+}
+
+bool Audit(const AuditOptions& options, AuditStore& kept, ReaderConnection& reader, Output& output,
+           StopSignals& stop) {
+    if (options.clearFirst && !reader.check("ClearTransactions", ClearTransactions(1))) {
+        return false;
+    }
     long long listed = 0;
     while (!stop.stopRequested()) {
         TransactionRecord record{};
-        // The ask acknowledges the transaction before: by now it is stored.
+        // With a store, this ask acknowledges a transaction that is committed by now.
         if (!reader.check("AskTransaction", AskTransaction(1, &record))) {
-            return AuditEnd::Done;
+            return false;
         }
         if (record.eventCode != 0) {
-            if (store != nullptr) {
-                const KeepOutcome kept = KeepRow(
-                    *store, ToStoredTransaction(readerText, record),
-                    RetryBackoff(std::chrono::seconds(request.storeRetrySeconds)),
-                    [&stop](std::chrono::milliseconds pause) { return stop.waitForStop(pause); },
-                    [](const std::string& line) {
-                        std::fprintf(stderr, "zelkor-ctl: %s\n", line.c_str());
-                    });
-                if (kept == KeepOutcome::Stopped) {
-                    return AuditEnd::RowNotStored;
-                }
-                if (kept == KeepOutcome::GaveUp) {
-                    return AuditEnd::StoreGaveUp;
-                }
+            if (kept.store != nullptr && !Keep(kept, record, reader, stop)) {
+                return true; // a stop signal came, or the store failed past its time
             }
             // Printed at once: a transaction taken is gone from the reader.
-            if (!request.quiet) {
+            if (!options.quiet) {
                 output.transaction(record);
             }
-            if (request.count && ++listed >= *request.count) {
-                return AuditEnd::Done;
+            if (options.count && ++listed >= *options.count) {
+                return true;
             }
             continue; // a backlog drains without pauses
         }
-        if (!request.follow || stop.waitForStop(kEmptyPause)) {
-            return AuditEnd::Done;
+        if (!options.follow || stop.waitForStop(kEmptyPause)) {
+            return true;
         }
     }
-    return AuditEnd::Done;
+    return true;
+}
+
+} // namespace
+
+void AddAuditCommand(CLI::App& program, Session& session) {
+    auto options = std::make_shared<AuditOptions>();
+    CLI::App* command =
+        NewCommand(program, "audit", "print the reader's transactions, one a line", kDetails);
+    command->add_flag("--follow", options->follow, "wait for new transactions until interrupted");
+    command
+        ->add_option("--count", options->count,
+                     "stop after N transactions (with --follow: wait for them)")
+        ->option_text("N")
+        ->check(CLI::Range(1LL, std::numeric_limits<long long>::max()));
+    command->add_flag("--clear-first", options->clearFirst,
+                      "clear the reader's transaction memory before listing");
+    command
+        ->add_option("--store", options->storeText,
+                     "commit each transaction to a SQLite file or a postgresql:// URI")
+        ->option_text("TARGET");
+    command
+        ->add_option("--store-retry", options->storeRetrySeconds,
+                     "how long a store that went away is tried again")
+        ->option_text("SECONDS")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 86400));
+    command->add_flag("--quiet", options->quiet, "print no rows (with --store)");
+    command->callback([&session, options] {
+        std::optional<StoreTarget> target;
+        if (options->storeText) {
+            std::string why;
+            target = ParseStoreTarget(*options->storeText, why);
+            if (!target) {
+                throw CLI::ValidationError("--store: " + why);
+            }
+        }
+        // The store before the reader: one that cannot be opened ends the run unsent.
+        std::unique_ptr<TransactionStore> store;
+        if (target) {
+            std::string error;
+            store = OpenTransactionStore(*target, error);
+            if (!store) {
+                std::fprintf(stderr, "zelkor-ctl: store: %s\n", error.c_str());
+                session.setCommandStatus(kStoreFailedExitStatus);
+                return;
+            }
+        }
+        AuditStore kept{store.get(), DottedAddress(session.readerAddress()),
+                        std::chrono::seconds(options->storeRetrySeconds)};
+        // Only a listing runs long enough to be interrupted; it then ends in order.
+        StopSignals stop;
+        session.run([options, &kept, &stop](ReaderConnection& reader, Output& output) {
+            return Audit(*options, kept, reader, output, stop);
+        });
+        if (kept.gaveUp) {
+            session.setCommandStatus(kStoreFailedExitStatus);
+        }
+    });
 }
