@@ -1,6 +1,6 @@
 #include "store/TransactionRow.h"
 
-#include "AuditFormats.h"
+#include "convert/AuditFormats.h"
 
 #include <cstdio>
 
