@@ -125,17 +125,19 @@ void AddAuditCommand(CLI::App& program, Session& session) {
         ->check(CLI::Range(1LL, std::numeric_limits<long long>::max()));
     command->add_flag("--clear-first", options->clearFirst,
                       "clear the reader's transaction memory before listing");
-    command
-        ->add_option("--store", options->storeText,
-                     "commit each transaction to a SQLite file or a postgresql:// URI")
-        ->option_text("TARGET");
+    CLI::Option* store =
+        command
+            ->add_option("--store", options->storeText,
+                         "commit each transaction to a SQLite file or a postgresql:// URI")
+            ->option_text("TARGET");
     command
         ->add_option("--store-retry", options->storeRetrySeconds,
                      "how long a store that went away is tried again")
         ->option_text("SECONDS")
         ->capture_default_str()
         ->check(CLI::Range(1, 86400));
-    command->add_flag("--quiet", options->quiet, "print no rows (with --store)");
+    // Without a store, rows not printed would be taken from the reader and kept nowhere.
+    command->add_flag("--quiet", options->quiet, "print no rows (with --store)")->needs(store);
     command->callback([&session, options] {
         std::optional<StoreTarget> target;
         if (options->storeText) {

@@ -147,6 +147,16 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{"bad_parameter", "postgresql:///audit?nosuch=1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CollectorFileTest, QuietWithoutAStoreIsAUsageError) {
+    // Rows neither printed nor stored would be taken from the reader and kept nowhere.
+    EmulatorProcess emulator("127.0.0.145", {"--rate", "0"});
+    const CtlResult result =
+        RunCtl(Join(ctltest::Addresses(emulator), {"audit", "--quiet"}), emulator.port());
+    EXPECT_EQ(result.status, kUsage);
+    EXPECT_NE(result.err.find("--store"), std::string::npos) << result.err;
+    EXPECT_EQ(emulator.stop().at("requests"), "0");
+}
+
 TEST(CollectorFileTest, AReadOnlyPlaceEndsWithTheStoreCode) {
     EmulatorProcess emulator("127.0.0.146", {"--rate", "0"});
     // /proc takes no new files, whoever asks (root included).
