@@ -44,11 +44,28 @@ long long HandedOver(const std::map<std::string, std::string>& state) {
     return std::stoll(state.at("handed_over"));
 }
 
-// A collector stopped as an operator stops it: SIGTERM, and status 0.
-void RunCleanly(const EmulatorProcess& emulator, const std::string& target,
-                std::chrono::milliseconds time) {
+// Waits until the reader has handed over at least `count` transactions in all: the collector
+// makes progress. A loaded machine (a sanitizer build beside) is slow, so the deadline is long
+// and the wait is not a measure of anything.
+::testing::AssertionResult HandsOver(EmulatorProcess& emulator, long long count) {
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    long long handedOver = 0;
+    while ((handedOver = HandedOver(emulator.state())) < count) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return ::testing::AssertionFailure()
+                   << emulator.address() << " handed over " << handedOver << ", not " << count;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A collector stopped as an operator stops it, once it has taken `more` transactions: SIGTERM,
+// and status 0.
+void RunCleanly(EmulatorProcess& emulator, const std::string& target, long long more) {
+    const long long before = HandedOver(emulator.state());
     CtlProcess collector(Collect(emulator, target), emulator.port());
-    std::this_thread::sleep_for(time);
+    EXPECT_TRUE(HandsOver(emulator, before + more));
     collector.signal(SIGTERM);
     EXPECT_EQ(collector.wait(), 0);
 }
@@ -81,9 +98,8 @@ TEST_P(CollectorTest, SigkillAtRandomMomentsLosesNothingAndDoublesNothing) {
         collector.signal(SIGKILL);
         collector.wait();
     }
-    RunCleanly(emulator, target_, 700ms);
+    RunCleanly(emulator, target_, 30);
     const long long handedOver = HandedOver(emulator.stop());
-    EXPECT_GT(handedOver, 60) << "seed " << seed;
     EXPECT_EQ(StoredNumbers(target_, emulator.address()), OneTo(handedOver)) << "seed " << seed;
 }
 
@@ -181,7 +197,10 @@ TEST(CollectorFileTest, EightCollectorsIntoOneFileKeepEachReaderWhole) {
         collectors.push_back(
             std::make_unique<CtlProcess>(Collect(*reader, target), reader->port()));
     }
-    std::this_thread::sleep_for(3s);
+    // All eight writing at once, each for a while.
+    for (const auto& reader : readers) {
+        EXPECT_TRUE(HandsOver(*reader, 60));
+    }
     for (const auto& collector : collectors) {
         collector->signal(SIGTERM);
     }
@@ -190,7 +209,6 @@ TEST(CollectorFileTest, EightCollectorsIntoOneFileKeepEachReaderWhole) {
     }
     for (const auto& reader : readers) {
         const long long handedOver = HandedOver(reader->stop());
-        EXPECT_GT(handedOver, 30) << reader->address();
         EXPECT_EQ(StoredNumbers(target, reader->address()), OneTo(handedOver)) << reader->address();
     }
 }
@@ -232,15 +250,16 @@ TEST(CollectorPostgresTest, AServerStoppedAndStartedUnderARunningCollectorLosesN
     PostgresServer server;
     EmulatorProcess emulator("127.0.0.148", kBusyReader);
     CtlProcess collector(Collect(emulator, server.uri()), emulator.port());
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(HandsOver(emulator, 30));
     server.stop();
     std::this_thread::sleep_for(2s); // a few tries, with the reader asked nothing meanwhile
+    const long long atRestart = HandedOver(emulator.state());
     server.start();
-    std::this_thread::sleep_for(2s); // the backlog of the outage drained
+    // The backlog of the outage and more, stored after the restart.
+    EXPECT_TRUE(HandsOver(emulator, atRestart + 150));
     collector.signal(SIGTERM);
     EXPECT_EQ(collector.wait(), 0);
     const long long handedOver = HandedOver(emulator.stop());
-    EXPECT_GT(handedOver, 120);
     EXPECT_EQ(StoredNumbers(server.uri(), emulator.address()), OneTo(handedOver));
 }
 
@@ -248,13 +267,13 @@ TEST(CollectorPostgresTest, AStopDuringAnOutageEndsWith0AndLeavesTheRowForTheNex
     PostgresServer server;
     EmulatorProcess emulator("127.0.0.149", kBusyReader);
     CtlProcess collector(Collect(emulator, server.uri()), emulator.port());
-    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(HandsOver(emulator, 30));
     server.stop();
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(1s); // at 60 events a second, a row is waiting by now
     collector.signal(SIGTERM);
     EXPECT_EQ(collector.wait(), 0);
     server.start();
-    RunCleanly(emulator, server.uri(), 700ms);
+    RunCleanly(emulator, server.uri(), 30);
     const long long handedOver = HandedOver(emulator.stop());
     EXPECT_EQ(StoredNumbers(server.uri(), emulator.address()), OneTo(handedOver));
 }
