@@ -1,5 +1,7 @@
 #include "ctl/Commands.h"
 
+#include "convert/Address.h"
+#include "convert/AuditPace.h"
 #include "ctl/StopSignals.h"
 #include "store/StoreRetry.h"
 #include "store/TransactionRow.h"
@@ -14,10 +16,8 @@
 
 namespace {
 
-// The pause after an ask that found nothing, as the wizard polls.
-constexpr std::chrono::milliseconds kEmptyPause{200};
-
-const char* const kDetails = R"(
+// Without --follow's pause, which comes from the poll pause.
+const char* const kDetailsBefore = R"(
 Prints the reader's transactions, oldest first, one a line, as they are taken from the
 reader: channel, date and time, tag and event, separated by tabs, the same texts as the
 wizard's audit list (e.g. "2<TAB>07-05-24 09:05:03<TAB>0x0000002A<TAB>Gate is on"; the tag is
@@ -26,7 +26,9 @@ local time, or null when the reader's date is impossible), year, month, day, hou
 second, tag (a number, or null), event (the code as a number) and text.
 A transaction taken is gone from the reader; each one is listed once, also across runs.
 Without --follow the command ends when the reader holds none. With --follow it waits
-200 ms between empty asks and goes on until --count transactions were listed or it is
+)";
+const char* const kDetailsAfter =
+    R"( ms between empty asks and goes on until --count transactions were listed or it is
 interrupted: SIGINT (Ctrl+C) or SIGTERM lets the call under way finish, prints what was
 received and ends with status 0. A failed ask ends the command with its result code, after
 the transactions received before it.
@@ -56,12 +58,6 @@ struct AuditStore {
     std::chrono::seconds retryFor{0};
     bool gaveUp = false;
 };
-
-// The reader's address in its one dotted form.
-std::string DottedAddress(std::uint32_t address) {
-    return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
-           std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
-}
 
 // Commits the row; false when it could not be stored. The library must then not be stopped:
 // its stop would acknowledge the row, which has to come again at the next run.
@@ -104,7 +100,8 @@ bool Audit(const AuditOptions& options, AuditStore& kept, ReaderConnection& read
             }
             continue; // a backlog drains without pauses
         }
-        if (!options.follow || stop.waitForStop(kEmptyPause)) {
+        // After an ask that found nothing, the wizard's pause.
+        if (!options.follow || stop.waitForStop(kAuditPollPause)) {
             return true;
         }
     }
@@ -116,7 +113,8 @@ bool Audit(const AuditOptions& options, AuditStore& kept, ReaderConnection& read
 void AddAuditCommand(CLI::App& program, Session& session) {
     auto options = std::make_shared<AuditOptions>();
     CLI::App* command =
-        NewCommand(program, "audit", "print the reader's transactions, one a line", kDetails);
+        NewCommand(program, "audit", "print the reader's transactions, one a line",
+                   kDetailsBefore + std::to_string(kAuditPollPause.count()) + kDetailsAfter);
     command->add_flag("--follow", options->follow, "wait for new transactions until interrupted");
     command
         ->add_option("--count", options->count,
@@ -158,7 +156,7 @@ void AddAuditCommand(CLI::App& program, Session& session) {
                 return;
             }
         }
-        AuditStore kept{store.get(), DottedAddress(session.readerAddress()),
+        AuditStore kept{store.get(), IpIntToStr(session.readerAddress()),
                         std::chrono::seconds(options->storeRetrySeconds)};
         // Only a listing runs long enough to be interrupted; it then ends in order.
         StopSignals stop;

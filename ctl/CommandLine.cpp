@@ -100,6 +100,12 @@ void SetUpProgram(CLI::App& program) {
     program.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
+void AddCommands(CLI::App& program, Session& session) {
+    for (const AddCommand add : kCommands) {
+        add(program, session);
+    }
+}
+
 CLI::App* NewCommand(CLI::App& program, const std::string& name, const std::string& description,
                      const std::string& details) {
     CLI::App* command = program.add_subcommand(name, description);
@@ -128,9 +134,7 @@ int RunCtl(const std::vector<std::string>& arguments) {
     CLI::App program;
     SetUpProgram(program);
     Session session(program);
-    for (const AddCommand add : kCommands) {
-        add(program, session);
-    }
+    AddCommands(program, session);
     try {
         // The command's action runs inside, once every argument has been read and checked.
         std::vector<std::string> lastFirst = LastFirst(arguments);

@@ -12,7 +12,7 @@ constexpr int kUsageExitStatus = 64;
 // sent, or carries out the one command. Returns the exit status.
 int RunCtl(const std::vector<std::string>& arguments);
 
-// The program's own texts and settings, without options or commands.
+// The program's own texts and settings, to be given before any option or command.
 void SetUpProgram(CLI::App& program);
 
 // The line that explains why the command line was refused, for a parse that threw `error`:

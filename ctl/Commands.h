@@ -23,6 +23,9 @@ inline constexpr AddCommand kCommands[] = {AddInfoCommand,     AddSetClockComman
                                            AddSettingsCommand, AddConfigureCommand,
                                            AddAuditCommand,    AddClearCommand};
 
+// Adds every command of kCommands to the program.
+void AddCommands(CLI::App& program, Session& session);
+
 // A command of the program: its one-line description, the text below its options, and the line
 // that shows how it is run (the addresses go before it).
 CLI::App* NewCommand(CLI::App& program, const std::string& name, const std::string& description,

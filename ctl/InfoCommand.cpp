@@ -1,6 +1,7 @@
 #include "ctl/Commands.h"
 
 #include "convert/ReaderFormats.h"
+#include "convert/TextHelpers.h"
 #include <zelkor/ZelkorDll.h>
 
 void AddInfoCommand(CLI::App& program, Session& session) {
@@ -16,7 +17,7 @@ void AddInfoCommand(CLI::App& program, Session& session) {
                 !reader.check("ReadSerial", ReadSerial(1, &serial))) {
                 return false;
             }
-            output.identity(VersionToWindowText(&version), SerialToStr(&serial));
+            output.identity(Utf16ToUtf8(VersionToWindowText(&version)), SerialToStr(&serial));
             return true;
         });
     });

@@ -3,7 +3,6 @@
 #include "convert/ReaderFormats.h"
 #include <zelkor/ZelkorDll.h>
 
-#include <QDateTime>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -22,7 +21,7 @@ int Field(const std::string& text, std::size_t from, std::size_t length) {
 
 // A local time typed as "YYYY-MM-DD HH:MM:SS": none when the text has another form, or names a
 // day that does not exist or a time the clock skips (the hour the clocks go forward).
-std::optional<std::tm> LocalTimeFromText(const std::string& text) {
+std::optional<LocalDateTime> LocalTimeFromText(const std::string& text) {
     if (text.size() != kAtPattern.size()) {
         return std::nullopt;
     }
@@ -50,19 +49,17 @@ std::optional<std::tm> LocalTimeFromText(const std::string& text) {
     if (!exists || typed.tm_year + 1900 < 1) {
         return std::nullopt;
     }
-    return local;
+    return LocalDateTimeFromTm(local);
 }
 
-std::tm Now() {
+LocalDateTime Now() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return local;
+    return LocalDateTimeFromTm(local);
 }
 
-bool SetClock(const std::tm& local, ReaderConnection& reader, Output& output) {
-    const QDateTime time(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
-                         QTime(local.tm_hour, local.tm_min, local.tm_sec));
+bool SetClock(const LocalDateTime& time, ReaderConnection& reader, Output& output) {
     // The reader counts whole seconds; what is printed is what it was given.
     if (!reader.check("SetDateTime", SetDateTime(1, PackTime(time), PackDate(time)))) {
         return false;
@@ -81,7 +78,7 @@ void AddSetClockCommand(CLI::App& program, Session& session) {
     CLI::Option* atOption = command->add_option("--at", *at, "set this local time instead of now")
                                 ->option_text(kAtForm);
     command->callback([&session, at, atOption] {
-        std::optional<std::tm> time;
+        std::optional<LocalDateTime> time;
         if (atOption->count() > 0) {
             time = LocalTimeFromText(*at);
             if (!time) {

@@ -16,7 +16,6 @@ namespace zelkor::storetest {
 namespace {
 
 using namespace std::chrono_literals;
-using ctltest::CtlProcess;
 using ctltest::CtlResult;
 using ctltest::EmulatorProcess;
 using ctltest::RunCtl;
@@ -39,6 +38,17 @@ std::vector<std::string> Collect(const EmulatorProcess& emulator, const std::str
         Join(ctltest::Addresses(emulator), {"audit", "--follow", "--store", target, "--quiet"}),
         more);
 }
+
+// A collector in the background. The library's time budget is generous: under a loaded
+// machine a greeting that comes late must not end a collector the test means to keep running.
+class Collector : public test::ChildProcess {
+public:
+    Collector(const EmulatorProcess& emulator, const std::string& target)
+        : ChildProcess(ZELKOR_CTL_PATH, Collect(emulator, target),
+                       {{"ZELKOR_READER_PORT", std::to_string(emulator.port())},
+                        {"ZELKOR_TRY_MS", "1000"},
+                        {"ZELKOR_TRIES", "5"}}) {}
+};
 
 long long HandedOver(const std::map<std::string, std::string>& state) {
     return std::stoll(state.at("handed_over"));
@@ -64,7 +74,7 @@ long long HandedOver(const std::map<std::string, std::string>& state) {
 // and status 0.
 void RunCleanly(EmulatorProcess& emulator, const std::string& target, long long more) {
     const long long before = HandedOver(emulator.state());
-    CtlProcess collector(Collect(emulator, target), emulator.port());
+    Collector collector(emulator, target);
     EXPECT_TRUE(HandsOver(emulator, before + more));
     collector.signal(SIGTERM);
     EXPECT_EQ(collector.wait(), 0);
@@ -93,7 +103,7 @@ TEST_P(CollectorTest, SigkillAtRandomMomentsLosesNothingAndDoublesNothing) {
     // From before the store is open to deep in a backlog drained without pauses.
     std::uniform_int_distribution<int> lifetime(20, 900);
     for (int kill = 0; kill < 12; ++kill) {
-        CtlProcess collector(Collect(emulator, target_), emulator.port());
+        Collector collector(emulator, target_);
         std::this_thread::sleep_for(std::chrono::milliseconds(lifetime(random)));
         collector.signal(SIGKILL);
         collector.wait();
@@ -188,14 +198,13 @@ TEST(CollectorFileTest, EightCollectorsIntoOneFileKeepEachReaderWhole) {
     TempFolder folder;
     const std::string target = folder.file("audit.db");
     std::vector<std::unique_ptr<EmulatorProcess>> readers;
-    std::vector<std::unique_ptr<CtlProcess>> collectors;
+    std::vector<std::unique_ptr<Collector>> collectors;
     for (int i = 0; i < 8; ++i) {
         readers.push_back(
             std::make_unique<EmulatorProcess>("127.0.0." + std::to_string(150 + i), kBusyReader));
     }
     for (const auto& reader : readers) {
-        collectors.push_back(
-            std::make_unique<CtlProcess>(Collect(*reader, target), reader->port()));
+        collectors.push_back(std::make_unique<Collector>(*reader, target));
     }
     // All eight writing at once, each for a while.
     for (const auto& reader : readers) {
@@ -249,7 +258,7 @@ TEST(CollectorFileTest, ALockPastTheRetryTimeEndsWith74AndTheRowComesAgain) {
 TEST(CollectorPostgresTest, AServerStoppedAndStartedUnderARunningCollectorLosesNothing) {
     PostgresServer server;
     EmulatorProcess emulator("127.0.0.148", kBusyReader);
-    CtlProcess collector(Collect(emulator, server.uri()), emulator.port());
+    Collector collector(emulator, server.uri());
     ASSERT_TRUE(HandsOver(emulator, 30));
     server.stop();
     std::this_thread::sleep_for(2s); // a few tries, with the reader asked nothing meanwhile
@@ -266,7 +275,7 @@ TEST(CollectorPostgresTest, AServerStoppedAndStartedUnderARunningCollectorLosesN
 TEST(CollectorPostgresTest, AStopDuringAnOutageEndsWith0AndLeavesTheRowForTheNextRun) {
     PostgresServer server;
     EmulatorProcess emulator("127.0.0.149", kBusyReader);
-    CtlProcess collector(Collect(emulator, server.uri()), emulator.port());
+    Collector collector(emulator, server.uri());
     ASSERT_TRUE(HandsOver(emulator, 30));
     server.stop();
     std::this_thread::sleep_for(1s); // at 60 events a second, a row is waiting by now
