@@ -11,8 +11,9 @@ StoredTransaction ToStoredTransaction(const std::string& reader, const Transacti
     row.event = record.eventCode;
     // The texts the row shares with the audit list and the JSON lines come from their owners.
     row.text = EventToStr(record.eventCode);
-    if (record.tag != 0) {
-        row.tag = record.tag;
+    // Copied by value: the packed field is not aligned for a reference.
+    if (const std::uint32_t tag = record.tag; tag != 0) {
+        row.tag = tag;
     }
     row.year = record.year;
     row.month = record.month;

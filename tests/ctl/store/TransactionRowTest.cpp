@@ -34,15 +34,16 @@ class TransactionRowTest : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(TransactionRowTest, KeepsTheFieldsAndMakesTheTexts) {
     const RowCase& c = GetParam();
+    // The record's fields are read by value ({}): packed, they are not aligned for a reference.
     const StoredTransaction row = ToStoredTransaction("127.0.0.140", c.record);
     EXPECT_EQ(row.reader, "127.0.0.140");
     EXPECT_EQ(row.number, 513);
     EXPECT_EQ(row.channel, 2);
-    EXPECT_EQ(row.event, c.record.eventCode);
-    EXPECT_EQ(row.year, c.record.year);
-    EXPECT_EQ(row.month, c.record.month);
-    EXPECT_EQ(row.day, c.record.day);
-    EXPECT_EQ(row.hour, c.record.hour);
+    EXPECT_EQ(row.event, std::uint16_t{c.record.eventCode});
+    EXPECT_EQ(row.year, std::uint16_t{c.record.year});
+    EXPECT_EQ(row.month, std::uint8_t{c.record.month});
+    EXPECT_EQ(row.day, std::uint8_t{c.record.day});
+    EXPECT_EQ(row.hour, std::uint8_t{c.record.hour});
     EXPECT_EQ(row.minute, 5);
     EXPECT_EQ(row.second, 3);
     EXPECT_EQ(row.tag, c.tag);
