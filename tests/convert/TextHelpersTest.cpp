@@ -116,8 +116,11 @@ TEST(UtfTest, ConvertsBothWays) {
     EXPECT_EQ(Utf8ToUtf16("a\xFF"
                           "b"),
               u"a\uFFFDb");
-    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD"); // an overlong form is no character
-    EXPECT_EQ(Utf8ToUtf16("\xE2\x82"), u"\uFFFD");       // cut short
+    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");   // an overlong form is no character
+    EXPECT_EQ(Utf8ToUtf16("\xE2\x82"), u"\uFFFD");         // cut short
+    EXPECT_EQ(Utf8ToUtf16("\xE0\x80\xAF"), u"\uFFFD");     // "/" in three bytes: overlong
+    EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD");     // a surrogate is no character
+    EXPECT_EQ(Utf8ToUtf16("\xF4\x90\x80\x80"), u"\uFFFD"); // beyond U+10FFFF
 }
 
 } // namespace
