@@ -158,8 +158,8 @@ int main(int argc, char** argv) {
         TempFolder folder;
         PostgresServer server;
         const std::string sqlite = folder.file("audit.db");
-        const std::vector<Args> ways{{}, {"--store", sqlite, "--quiet"},
-                                     {"--store", server.uri(), "--quiet"}};
+        const std::vector<Args> ways{
+            {}, {"--store", sqlite, "--quiet"}, {"--store", server.uri(), "--quiet"}};
         std::vector<std::unique_ptr<EmulatorProcess>> readers;
         for (int i = 0; i < 3; ++i) {
             readers.push_back(std::make_unique<EmulatorProcess>(
@@ -181,10 +181,10 @@ int main(int argc, char** argv) {
         std::printf("rows a second, draining %d transactions (median of %d rounds):\n", kHeld,
                     rounds);
         std::printf("  audit printing to /dev/null   %8.0f\n", printing);
-        std::printf("  audit --store SQLite file     %8.0f  (%.2f of printing)\n",
-                    Median(rates[1]), Median(rates[1]) / printing);
-        std::printf("  audit --store PostgreSQL      %8.0f  (%.2f of printing)\n",
-                    Median(rates[2]), Median(rates[2]) / printing);
+        std::printf("  audit --store SQLite file     %8.0f  (%.2f of printing)\n", Median(rates[1]),
+                    Median(rates[1]) / printing);
+        std::printf("  audit --store PostgreSQL      %8.0f  (%.2f of printing)\n", Median(rates[2]),
+                    Median(rates[2]) / printing);
 
         const double sync = SyncCost(folder.file("sync"));
         const double sqliteCommit =
