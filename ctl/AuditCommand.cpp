@@ -1,9 +1,15 @@
 #include "ctl/Commands.h"
 
+#include "convert/Address.h"
 #include "convert/AuditPace.h"
 #include "ctl/StopSignals.h"
+#include "store/StoreRetry.h"
+#include "store/TransactionRow.h"
+#include "store/TransactionStore.h"
 #include <zelkor/ZelkorDll.h>
 
+#include <chrono>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -25,15 +31,51 @@ const char* const kDetailsAfter =
     R"( ms between empty asks and goes on until --count transactions were listed or it is
 interrupted: SIGINT (Ctrl+C) or SIGTERM lets the call under way finish, prints what was
 received and ends with status 0. A failed ask ends the command with its result code, after
-the transactions received before it.)";
+the transactions received before it.
+
+With --store TARGET each transaction is also committed to the table `transactions` of a
+SQLite file (created when missing; several collectors may share one) or of a PostgreSQL
+database named by a postgresql:// URI, before the next ask acknowledges it to the reader, so
+that a crash loses nothing and a transaction that comes again is not stored twice. A row is
+printed once it is stored; --quiet prints none. A store that goes away is tried again with
+growing pauses (one line on standard error) for up to --store-retry seconds, asking the reader
+nothing meanwhile; SIGINT or SIGTERM then ends the command with status 0, the row left
+unacknowledged in the reader for the next run.)";
 
 struct AuditOptions {
     bool follow = false;
     std::optional<long long> count;
     bool clearFirst = false;
+    std::optional<std::string> storeText;
+    int storeRetrySeconds = static_cast<int>(RetryBackoff::kDefaultGiveUp.count());
+    bool quiet = false;
 };
 
-bool Audit(const AuditOptions& options, ReaderConnection& reader, Output& output,
+// Where the rows go, when --store was given.
+struct AuditStore {
+    TransactionStore* store = nullptr;
+    std::string reader; // the reader's address as the rows name it
+    std::chrono::seconds retryFor{0};
+    bool gaveUp = false;
+};
+
+// Commits the row; false when it could not be stored. The library must then not be stopped:
+// its stop would acknowledge the row, which has to come again at the next run.
+bool Keep(AuditStore& kept, const TransactionRecord& record, ReaderConnection& reader,
+          StopSignals& stop) {
+    const KeepOutcome outcome = KeepRow(
+        *kept.store, ToStoredTransaction(kept.reader, record), RetryBackoff(kept.retryFor),
+        [&stop](std::chrono::milliseconds pause) { return stop.waitForStop(pause); },
+        [](const std::string& line) { std::fprintf(stderr, "zelkor-ctl: %s\n", line.c_str()); });
+    if (outcome == KeepOutcome::Stored) {
+        return true;
+    }
+    kept.gaveUp = outcome == KeepOutcome::GaveUp;
+    reader.abandon();
+    return false;
+}
+
+bool Audit(const AuditOptions& options, AuditStore& kept, ReaderConnection& reader, Output& output,
            StopSignals& stop) {
     if (options.clearFirst && !reader.check("ClearTransactions", ClearTransactions(1))) {
         return false;
@@ -41,12 +83,18 @@ bool Audit(const AuditOptions& options, ReaderConnection& reader, Output& output
     long long listed = 0;
     while (!stop.stopRequested()) {
         TransactionRecord record{};
+        // With a store, this ask acknowledges a transaction that is committed by now.
         if (!reader.check("AskTransaction", AskTransaction(1, &record))) {
             return false;
         }
         if (record.eventCode != 0) {
+            if (kept.store != nullptr && !Keep(kept, record, reader, stop)) {
+                return true; // a stop signal came, or the store failed past its time
+            }
             // Printed at once: a transaction taken is gone from the reader.
-            output.transaction(record);
+            if (!options.quiet) {
+                output.transaction(record);
+            }
             if (options.count && ++listed >= *options.count) {
                 return true;
             }
@@ -75,11 +123,48 @@ void AddAuditCommand(CLI::App& program, Session& session) {
         ->check(CLI::Range(1LL, std::numeric_limits<long long>::max()));
     command->add_flag("--clear-first", options->clearFirst,
                       "clear the reader's transaction memory before listing");
+    CLI::Option* store =
+        command
+            ->add_option("--store", options->storeText,
+                         "commit each transaction to a SQLite file or a postgresql:// URI")
+            ->option_text("TARGET");
+    command
+        ->add_option("--store-retry", options->storeRetrySeconds,
+                     "how long a store that went away is tried again")
+        ->option_text("SECONDS")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 86400));
+    // Without a store, rows not printed would be taken from the reader and kept nowhere.
+    command->add_flag("--quiet", options->quiet, "print no rows (with --store)")->needs(store);
     command->callback([&session, options] {
+        std::optional<StoreTarget> target;
+        if (options->storeText) {
+            std::string why;
+            target = ParseStoreTarget(*options->storeText, why);
+            if (!target) {
+                throw CLI::ValidationError("--store: " + why);
+            }
+        }
+        // The store before the reader: one that cannot be opened ends the run unsent.
+        std::unique_ptr<TransactionStore> store;
+        if (target) {
+            std::string error;
+            store = OpenTransactionStore(*target, error);
+            if (!store) {
+                std::fprintf(stderr, "zelkor-ctl: store: %s\n", error.c_str());
+                session.setCommandStatus(kStoreFailedExitStatus);
+                return;
+            }
+        }
+        AuditStore kept{store.get(), IpIntToStr(session.readerAddress()),
+                        std::chrono::seconds(options->storeRetrySeconds)};
         // Only a listing runs long enough to be interrupted; it then ends in order.
         StopSignals stop;
-        session.run([options, &stop](ReaderConnection& reader, Output& output) {
-            return Audit(*options, reader, output, stop);
+        session.run([options, &kept, &stop](ReaderConnection& reader, Output& output) {
+            return Audit(*options, kept, reader, output, stop);
         });
+        if (kept.gaveUp) {
+            session.setCommandStatus(kStoreFailedExitStatus);
+        }
     });
 }

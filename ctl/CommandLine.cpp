@@ -2,6 +2,7 @@
 
 #include "ctl/Commands.h"
 #include "ctl/Session.h"
+#include "store/StoreRetry.h"
 
 #include "convert/Address.h"
 #include <zelkor/ZelkorResultText.h>
@@ -49,7 +50,11 @@ Exit status:
            R"(  the library's result code of the first call that failed, whose text goes to
        standard error, e.g. "zelkor-ctl: GetTagMemTime: )" +
            ZelkorResultText(ZELKOR_EXCHANGE_TIMEOUT) + "\"\n" + ResultCodeList() + "  " +
-           std::to_string(kUsageExitStatus) + R"(   a usage error; nothing was sent
+           std::to_string(kUsageExitStatus) +
+           R"(   a usage error (a malformed audit --store target included); nothing was sent
+  )" + std::to_string(kStoreFailedExitStatus) +
+           R"(   audit --store: the store could not be opened (nothing was sent), or it stayed
+       away longer than --store-retry allows (the row not stored was not acknowledged)
 
 Examples (the emulator's addresses):
   zelkor-ctl --reader 127.0.0.199 --host 127.0.0.72 info

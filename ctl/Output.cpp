@@ -82,14 +82,6 @@ private:
     std::vector<std::pair<std::string, std::string>> members_;
 };
 
-// "2024-05-07 09:05:03", or with the ISO 8601 "T" between date and time.
-std::string ClockText(const LocalDateTime& time, char separator) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d", time.year, time.month,
-                  time.day, separator, time.hour, time.minute, time.second);
-    return text;
-}
-
 std::string ChannelToJson(const ChannelValues& values) {
     return JsonObject()
         .number("active", values.active)
@@ -100,6 +92,13 @@ std::string ChannelToJson(const ChannelValues& values) {
 }
 
 } // namespace
+
+std::string ClockText(const LocalDateTime& time, char separator) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d", time.year, time.month,
+                  time.day, separator, time.hour, time.minute, time.second);
+    return text;
+}
 
 std::string TransactionToText(const TransactionRecord& record) {
     const std::array<std::string, kAuditColumnCount> texts = AuditRowTexts(record);

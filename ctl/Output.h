@@ -32,6 +32,10 @@ private:
     Format format_;
 };
 
+// "2024-05-07 09:05:03", or with the ISO 8601 "T" between date and time: the JSON lines' and
+// the store's time.
+std::string ClockText(const LocalDateTime& time, char separator);
+
 // The texts of one transaction, tab-separated, in the order of the wizard's columns.
 std::string TransactionToText(const TransactionRecord& record);
 // One transaction as a JSON object on one line, without the line end.

@@ -18,6 +18,9 @@ public:
     bool open(std::uint32_t readerAddress, std::uint32_t hostAddress);
     // Stops the library if it runs.
     void close();
+    // Leaves the library running, unstopped, until the program ends: its stop would acknowledge
+    // the last transaction received, which must come again when it was not stored.
+    void abandon() { open_ = false; }
 
     // True when `returned` (the value a library function returned) is success; otherwise the
     // failure is kept, unless an earlier one is.

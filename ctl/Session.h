@@ -27,8 +27,13 @@ public:
     // every argument of its own has been checked.
     void run(const Work& work);
 
-    // 0, or the result code of the first call that failed.
-    int exitStatus() const { return exitStatus_; }
+    // 0, or the result code of the first call that failed; a command's own status, when it
+    // set one, comes first.
+    int exitStatus() const { return commandStatus_ != 0 ? commandStatus_ : exitStatus_; }
+    // Ends the run with a status of the command's own (a store that failed).
+    void setCommandStatus(int status) { commandStatus_ = status; }
+    // The reader's address, once the command line has been read.
+    std::uint32_t readerAddress() const { return readerAddress_; }
 
 private:
     void readAddresses();
@@ -39,4 +44,5 @@ private:
     std::uint32_t hostAddress_ = 0;
     bool json_ = false;
     int exitStatus_ = 0;
+    int commandStatus_ = 0;
 };

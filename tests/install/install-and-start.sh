@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # cmake --install into a temporary prefix: the program, the library, the emulator, the desktop
-# entry and the icon land there, and the installed program starts with its library found through
+# entry, the icon and the audit collector's systemd unit land there, and the installed program starts with its library found through
 # its own run path, not through LD_LIBRARY_PATH nor the build tree.
 #   install-and-start.sh BUILD_DIR
 build="$(cd "$1" && pwd)"
@@ -51,6 +51,20 @@ resolved="$(ldd "$ctl" | sed -n 's/^\s*libZelkor\.so[^ ]* => \([^ ]*\).*/\1/p')"
     fail "zelkor-ctl resolves libZelkor.so to '$resolved', not to the installed one"
 ! ldd "$ctl" | grep -q 'libQt6Widgets' || fail "zelkor-ctl links Qt Widgets"
 "$ctl" --help | grep -q 'Exit status' || fail "the installed zelkor-ctl does not run"
+
+# The audit collector's systemd template unit starts the installed zelkor-ctl, and systemd
+# accepts an instance of it (a reader's address as the instance).
+unit="$prefix/lib/systemd/system/zelkor-audit@.service"
+[ -f "$unit" ] || fail "lib/systemd/system/zelkor-audit@.service is not installed"
+grep -q "^ExecStart=$ctl --reader %i .* audit --follow --store " "$unit" ||
+    fail "the unit does not start the installed zelkor-ctl: $(grep ExecStart "$unit")"
+grep -qx 'Restart=on-failure' "$unit" || fail "the unit is not restarted on failure"
+if command -v systemd-analyze >/dev/null; then
+    mkdir -p "$HARNESS_TMP/units"
+    cp "$unit" "$HARNESS_TMP/units/zelkor-audit@127.0.0.199.service"
+    systemd-analyze verify "$HARNESS_TMP/units/zelkor-audit@127.0.0.199.service" ||
+        fail "systemd-analyze does not accept an instance of the unit"
+fi
 
 # The installed emulator runs.
 "$prefix/bin/zelkor-emu" --help | grep -q 'zelkor-emu' || fail "the installed zelkor-emu does not run"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "store/TransactionStore.h"
+
+#include <memory>
+#include <string>
+
+struct pg_conn;
+
+// The table in a PostgreSQL database through libpq. Each row is a transaction of its own,
+// committed with the server's default synchronous commit. A connection that was lost is made
+// again at the next try.
+class PostgresStore : public TransactionStore {
+public:
+    static std::unique_ptr<PostgresStore> open(const std::string& uri, std::string& error);
+    ~PostgresStore() override;
+    PostgresStore(const PostgresStore&) = delete;
+    PostgresStore& operator=(const PostgresStore&) = delete;
+
+    Result store(const StoredTransaction& row, std::string& error) override;
+
+private:
+    PostgresStore() = default;
+
+    pg_conn* conn_ = nullptr;
+};

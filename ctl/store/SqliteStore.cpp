@@ -1,0 +1,164 @@
+#include "store/SqliteStore.h"
+
+#include "store/StoreSchema.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+std::string Why(sqlite3* db, const char* what) {
+    return std::string(what) + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
+}
+
+bool Exec(sqlite3* db, const std::string& sql, const char* what, std::string& error) {
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = Why(db, what);
+        return false;
+    }
+    return true;
+}
+
+// PRAGMA user_version, or -1 on failure.
+int UserVersion(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        version = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    return version;
+}
+
+std::string CreateSchema() {
+    using namespace store_schema;
+    return std::string("CREATE TABLE IF NOT EXISTS transactions ("
+                       "reader TEXT NOT NULL, number INTEGER NOT NULL, "
+                       "channel INTEGER NOT NULL, event INTEGER NOT NULL, text TEXT NOT NULL, "
+                       "tag INTEGER, year INTEGER NOT NULL, month INTEGER NOT NULL, "
+                       "day INTEGER NOT NULL, hour INTEGER NOT NULL, minute INTEGER NOT NULL, "
+                       "second INTEGER NOT NULL, time TEXT, "
+                       "stored_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')));"
+                       "CREATE UNIQUE INDEX IF NOT EXISTS ") +
+           kKeyIndex + " ON transactions (" + kKeyColumns +
+           ");"
+           "CREATE INDEX IF NOT EXISTS " +
+           kReaderTimeIndex + " ON transactions (reader, time);" + "CREATE INDEX IF NOT EXISTS " +
+           kTagIndex + " ON transactions (tag);" +
+           "PRAGMA user_version = " + std::to_string(kStoreSchemaVersion) + ";";
+}
+
+// Creates the table in a new file, leaves a current one as it is, refuses a newer one. One
+// collector at a time creates: the others wait on the write lock and then find the table made.
+bool EnsureSchema(sqlite3* db, std::string& error) {
+    // A current file needs no write lock: a collector starts while others write.
+    if (UserVersion(db) == kStoreSchemaVersion) {
+        return true;
+    }
+    if (!Exec(db, "BEGIN IMMEDIATE", "cannot lock the file to check its table", error)) {
+        return false;
+    }
+    const int version = UserVersion(db);
+    bool done = true;
+    if (version < 0) {
+        error = Why(db, "cannot read the schema version");
+        done = false;
+    } else if (version > kStoreSchemaVersion) {
+        error = "the file's schema version " + std::to_string(version) +
+                " is newer than this program's " + std::to_string(kStoreSchemaVersion);
+        done = false;
+    } else if (version < kStoreSchemaVersion) {
+        done = Exec(db, CreateSchema(), "cannot create the table", error);
+    }
+    if (!done) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return Exec(db, "COMMIT", "cannot create the table", error);
+}
+
+} // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& error) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore);
+    const int opened =
+        sqlite3_open_v2(path.c_str(), &store->db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (opened != SQLITE_OK) {
+        error = Why(store->db_, ("cannot open " + path).c_str());
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(store->db_, 1);
+    sqlite3_busy_timeout(store->db_, static_cast<int>(kBusyTimeout.count()));
+    // WAL first: it needs the folder writable for its side files, which shows a read-only
+    // folder at once rather than at the first row.
+    sqlite3_stmt* statement = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(store->db_, "PRAGMA journal_mode=WAL", -1, &statement, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        wal = mode != nullptr && std::string(mode) == "wal";
+    }
+    sqlite3_finalize(statement);
+    if (!wal) {
+        error = Why(store->db_, ("cannot write " + path).c_str());
+        return nullptr;
+    }
+    if (!Exec(store->db_, "PRAGMA synchronous=FULL", "cannot set synchronous=FULL", error) ||
+        !EnsureSchema(store->db_, error) || !store->prepare(error)) {
+        error = path + ": " + error;
+        return nullptr;
+    }
+    return store;
+}
+
+SqliteStore::~SqliteStore() {
+    sqlite3_finalize(insert_);
+    sqlite3_close(db_);
+}
+
+bool SqliteStore::prepare(std::string& error) {
+    std::string sql =
+        std::string("INSERT INTO transactions (") + store_schema::kInsertColumns + ") VALUES (";
+    for (int i = 0; i < store_schema::kInsertColumnCount; ++i) {
+        sql += i == 0 ? "?" : ", ?";
+    }
+    sql += ") ON CONFLICT DO NOTHING";
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &insert_, nullptr) != SQLITE_OK) {
+        error = Why(db_, "cannot prepare the insert");
+        return false;
+    }
+    return true;
+}
+
+TransactionStore::Result SqliteStore::store(const StoredTransaction& row, std::string& error) {
+    sqlite3_reset(insert_);
+    sqlite3_clear_bindings(insert_);
+    int column = 0;
+    sqlite3_bind_text(insert_, ++column, row.reader.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(insert_, ++column, row.number);
+    sqlite3_bind_int(insert_, ++column, row.channel);
+    sqlite3_bind_int(insert_, ++column, row.event);
+    sqlite3_bind_text(insert_, ++column, row.text.c_str(), -1, SQLITE_TRANSIENT);
+    ++column;
+    if (row.tag) {
+        sqlite3_bind_int64(insert_, column, *row.tag);
+    } // else it stays null
+    for (const int value : {int{row.year}, int{row.month}, int{row.day}, int{row.hour},
+                            int{row.minute}, int{row.second}}) {
+        sqlite3_bind_int(insert_, ++column, value);
+    }
+    ++column;
+    if (row.time) {
+        sqlite3_bind_text(insert_, column, row.time->c_str(), -1, SQLITE_TRANSIENT);
+    }
+    // In autocommit the step is the commit: SQLITE_DONE comes only once the log is synced.
+    const int stepped = sqlite3_step(insert_);
+    if (stepped != SQLITE_DONE) {
+        error = Why(db_, "cannot store the row");
+        sqlite3_reset(insert_);
+        return Result::Failed;
+    }
+    return sqlite3_changes(db_) == 1 ? Result::Stored : Result::SeenAgain;
+}

@@ -1,0 +1,291 @@
+// zelkor-ctl audit --store as a shell runs it, against zelkor-emu processes on loopback, into
+// SQLite files and a throwaway PostgreSQL server: every transaction the reader handed over is
+// stored exactly once, through SIGKILL, a restarted server and eight collectors on one file.
+#include "CtlProcesses.h"
+#include "PostgresServer.h"
+#include "StoreContents.h"
+#include "TempFolder.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <random>
+#include <sqlite3.h>
+#include <thread>
+
+namespace zelkor::storetest {
+namespace {
+
+using namespace std::chrono_literals;
+using ctltest::CtlResult;
+using ctltest::EmulatorProcess;
+using ctltest::RunCtl;
+
+// The documented exit statuses.
+constexpr int kUsage = 64;
+constexpr int kStoreFailed = 74;
+
+// A reader generating 60 events a second, as a busy gate does.
+const std::vector<std::string> kBusyReader{"--rate", "60"};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<std::string> Collect(const EmulatorProcess& emulator, const std::string& target,
+                                 const std::vector<std::string>& more = {}) {
+    return Join(
+        Join(ctltest::Addresses(emulator), {"audit", "--follow", "--store", target, "--quiet"}),
+        more);
+}
+
+// A collector in the background. The library's time budget is generous: under a loaded
+// machine a greeting that comes late must not end a collector the test means to keep running.
+class Collector : public test::ChildProcess {
+public:
+    Collector(const EmulatorProcess& emulator, const std::string& target)
+        : ChildProcess(ZELKOR_CTL_PATH, Collect(emulator, target),
+                       {{"ZELKOR_READER_PORT", std::to_string(emulator.port())},
+                        {"ZELKOR_TRY_MS", "1000"},
+                        {"ZELKOR_TRIES", "5"}}) {}
+};
+
+long long HandedOver(const std::map<std::string, std::string>& state) {
+    return std::stoll(state.at("handed_over"));
+}
+
+// Waits until the reader has handed over at least `count` transactions in all: the collector
+// makes progress. A loaded machine (a sanitizer build beside) is slow, so the deadline is long
+// and the wait is not a measure of anything.
+::testing::AssertionResult HandsOver(EmulatorProcess& emulator, long long count) {
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    long long handedOver = 0;
+    while ((handedOver = HandedOver(emulator.state())) < count) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return ::testing::AssertionFailure()
+                   << emulator.address() << " handed over " << handedOver << ", not " << count;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A collector stopped as an operator stops it, once it has taken `more` transactions: SIGTERM,
+// and status 0.
+void RunCleanly(EmulatorProcess& emulator, const std::string& target, long long more) {
+    const long long before = HandedOver(emulator.state());
+    Collector collector(emulator, target);
+    EXPECT_TRUE(HandsOver(emulator, before + more));
+    collector.signal(SIGTERM);
+    EXPECT_EQ(collector.wait(), 0);
+}
+
+class CollectorTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam()) {
+            server_ = std::make_unique<PostgresServer>();
+            target_ = server_->uri();
+        } else {
+            target_ = folder_.file("audit.db");
+        }
+    }
+
+    TempFolder folder_;
+    std::unique_ptr<PostgresServer> server_;
+    std::string target_;
+};
+
+TEST_P(CollectorTest, SigkillAtRandomMomentsLosesNothingAndDoublesNothing) {
+    EmulatorProcess emulator("127.0.0.142", kBusyReader);
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    // From before the store is open to deep in a backlog drained without pauses.
+    std::uniform_int_distribution<int> lifetime(20, 900);
+    for (int kill = 0; kill < 12; ++kill) {
+        Collector collector(emulator, target_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(lifetime(random)));
+        collector.signal(SIGKILL);
+        collector.wait();
+    }
+    RunCleanly(emulator, target_, 30);
+    const long long handedOver = HandedOver(emulator.stop());
+    EXPECT_EQ(StoredNumbers(target_, emulator.address()), OneTo(handedOver)) << "seed " << seed;
+}
+
+TEST_P(CollectorTest, RowsArePrintedAsWithoutAStoreUnlessQuiet) {
+    EmulatorProcess emulator("127.0.0.143", {"--rate", "0"});
+    const CtlResult printed =
+        RunCtl(Join(ctltest::Addresses(emulator), {"audit", "--store", target_}), emulator.port());
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    ASSERT_EQ(ctltest::Lines(printed.out).size(), 1u) << printed.out;
+    EXPECT_NE(printed.out.find("Reader ON"), std::string::npos) << printed.out;
+    EXPECT_EQ(Query(target_, "SELECT number, text FROM transactions"),
+              (Rows{{Cell("1"), Cell("Reader ON")}}));
+
+    // The reader now holds "Stack cleared", number 2.
+    ASSERT_EQ(RunCtl(Join(ctltest::Addresses(emulator), {"clear"}), emulator.port()).status, 0);
+    const CtlResult quiet =
+        RunCtl(Join(ctltest::Addresses(emulator), {"audit", "--store", target_, "--quiet"}),
+               emulator.port());
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(StoredNumbers(target_, emulator.address()), OneTo(2));
+}
+
+TEST_P(CollectorTest, ATargetThatCannotBeOpenedAsksNothingOfTheReader) {
+    EmulatorProcess emulator("127.0.0.144", {"--rate", "0"});
+    const std::string unreachable =
+        GetParam() ? server_->missingServerUri() : folder_.file("missing/audit.db");
+    const CtlResult result = RunCtl(
+        Join(ctltest::Addresses(emulator), {"audit", "--store", unreachable}), emulator.port());
+    EXPECT_EQ(result.status, kStoreFailed);
+    ASSERT_EQ(ctltest::Lines(result.err).size(), 1u) << result.err;
+    EXPECT_EQ(result.err.rfind("zelkor-ctl: store: ", 0), 0u) << result.err;
+    EXPECT_EQ(emulator.stop().at("requests"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, CollectorTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "postgres" : "sqlite"; });
+
+struct MalformedCase {
+    const char* name;
+    const char* target;
+};
+
+class MalformedTargetTest : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedTargetTest, IsAUsageErrorAndNothingIsSent) {
+    EmulatorProcess emulator("127.0.0.145", {"--rate", "0"});
+    const CtlResult result =
+        RunCtl(Join(ctltest::Addresses(emulator), {"audit", "--store", GetParam().target}),
+               emulator.port());
+    EXPECT_EQ(result.status, kUsage);
+    ASSERT_EQ(ctltest::Lines(result.err).size(), 1u) << result.err;
+    EXPECT_NE(result.err.find("--store"), std::string::npos) << result.err;
+    EXPECT_EQ(emulator.stop().at("requests"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, MalformedTargetTest,
+    ::testing::Values(MalformedCase{"empty", ""}, MalformedCase{"other_scheme", "mysql://db/audit"},
+                      MalformedCase{"bad_uri", "postgresql://[::1/audit"},
+                      MalformedCase{"bad_parameter", "postgresql:///audit?nosuch=1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CollectorFileTest, QuietWithoutAStoreIsAUsageError) {
+    // Rows neither printed nor stored would be taken from the reader and kept nowhere.
+    EmulatorProcess emulator("127.0.0.145", {"--rate", "0"});
+    const CtlResult result =
+        RunCtl(Join(ctltest::Addresses(emulator), {"audit", "--quiet"}), emulator.port());
+    EXPECT_EQ(result.status, kUsage);
+    EXPECT_NE(result.err.find("--store"), std::string::npos) << result.err;
+    EXPECT_EQ(emulator.stop().at("requests"), "0");
+}
+
+TEST(CollectorFileTest, AReadOnlyPlaceEndsWithTheStoreCode) {
+    EmulatorProcess emulator("127.0.0.146", {"--rate", "0"});
+    // /proc takes no new files, whoever asks (root included).
+    const CtlResult result =
+        RunCtl(Join(ctltest::Addresses(emulator), {"audit", "--store", "/proc/zelkor-audit.db"}),
+               emulator.port());
+    EXPECT_EQ(result.status, kStoreFailed) << result.err;
+    EXPECT_NE(result.err.find("/proc/zelkor-audit.db"), std::string::npos) << result.err;
+    EXPECT_EQ(emulator.stop().at("requests"), "0");
+}
+
+TEST(CollectorFileTest, EightCollectorsIntoOneFileKeepEachReaderWhole) {
+    TempFolder folder;
+    const std::string target = folder.file("audit.db");
+    std::vector<std::unique_ptr<EmulatorProcess>> readers;
+    std::vector<std::unique_ptr<Collector>> collectors;
+    for (int i = 0; i < 8; ++i) {
+        readers.push_back(
+            std::make_unique<EmulatorProcess>("127.0.0." + std::to_string(150 + i), kBusyReader));
+    }
+    for (const auto& reader : readers) {
+        collectors.push_back(std::make_unique<Collector>(*reader, target));
+    }
+    // All eight writing at once, each for a while.
+    for (const auto& reader : readers) {
+        EXPECT_TRUE(HandsOver(*reader, 60));
+    }
+    for (const auto& collector : collectors) {
+        collector->signal(SIGTERM);
+    }
+    for (const auto& collector : collectors) {
+        EXPECT_EQ(collector->wait(), 0);
+    }
+    for (const auto& reader : readers) {
+        const long long handedOver = HandedOver(reader->stop());
+        EXPECT_EQ(StoredNumbers(target, reader->address()), OneTo(handedOver)) << reader->address();
+    }
+}
+
+TEST(CollectorFileTest, ALockPastTheRetryTimeEndsWith74AndTheRowComesAgain) {
+    TempFolder folder;
+    const std::string target = folder.file("audit.db");
+    EmulatorProcess emulator("127.0.0.147", {"--rate", "0"});
+    const std::vector<std::string> audit =
+        Join(ctltest::Addresses(emulator), {"audit", "--store", target});
+    ASSERT_EQ(RunCtl(audit, emulator.port()).status, 0); // "Reader ON", number 1
+    // The reader now holds one transaction: "Stack cleared", number 2.
+    ASSERT_EQ(RunCtl(Join(ctltest::Addresses(emulator), {"clear"}), emulator.port()).status, 0);
+
+    // Another writer holds the file past the busy time-out, and past the retry time.
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(target.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const CtlResult locked = RunCtl(Join(audit, {"--store-retry", "1"}), emulator.port());
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(locked.status, kStoreFailed);
+    const std::vector<std::string> lines = ctltest::Lines(locked.err);
+    ASSERT_EQ(lines.size(), 2u) << locked.err;
+    EXPECT_NE(lines[0].find("database is locked; trying again for up to 1 s"), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("gave up after 1 s"), std::string::npos) << lines[1];
+    EXPECT_EQ(locked.out, ""); // a row is printed once it is stored
+
+    // The row was not acknowledged: the next run finds it and stores it.
+    const CtlResult next = RunCtl(audit, emulator.port());
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_NE(next.out.find("Stack cleared"), std::string::npos) << next.out;
+    EXPECT_EQ(HandedOver(emulator.stop()), 2);
+    EXPECT_EQ(StoredNumbers(target, emulator.address()), OneTo(2));
+}
+
+TEST(CollectorPostgresTest, AServerStoppedAndStartedUnderARunningCollectorLosesNothing) {
+    PostgresServer server;
+    EmulatorProcess emulator("127.0.0.148", kBusyReader);
+    Collector collector(emulator, server.uri());
+    ASSERT_TRUE(HandsOver(emulator, 30));
+    server.stop();
+    std::this_thread::sleep_for(2s); // a few tries, with the reader asked nothing meanwhile
+    const long long atRestart = HandedOver(emulator.state());
+    server.start();
+    // The backlog of the outage and more, stored after the restart.
+    EXPECT_TRUE(HandsOver(emulator, atRestart + 150));
+    collector.signal(SIGTERM);
+    EXPECT_EQ(collector.wait(), 0);
+    const long long handedOver = HandedOver(emulator.stop());
+    EXPECT_EQ(StoredNumbers(server.uri(), emulator.address()), OneTo(handedOver));
+}
+
+TEST(CollectorPostgresTest, AStopDuringAnOutageEndsWith0AndLeavesTheRowForTheNextRun) {
+    PostgresServer server;
+    EmulatorProcess emulator("127.0.0.149", kBusyReader);
+    Collector collector(emulator, server.uri());
+    ASSERT_TRUE(HandsOver(emulator, 30));
+    server.stop();
+    std::this_thread::sleep_for(1s); // at 60 events a second, a row is waiting by now
+    collector.signal(SIGTERM);
+    EXPECT_EQ(collector.wait(), 0);
+    server.start();
+    RunCleanly(emulator, server.uri(), 30);
+    const long long handedOver = HandedOver(emulator.stop());
+    EXPECT_EQ(StoredNumbers(server.uri(), emulator.address()), OneTo(handedOver));
+}
+
+} // namespace
+} // namespace zelkor::storetest
