@@ -6,7 +6,7 @@
 //     processes in parallel, beside one reader commissioned 20 times in a row.
 // Prints the medians and their ratios, and zelkor-ctl's start-up alone for scale.
 //   bench_ctl [rounds]
-#include "CtlProcesses.h"
+#include "ReaderBacklog.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <algorithm>
@@ -24,57 +24,27 @@
 
 namespace {
 
+using zelkor::bench::Args;
+using zelkor::bench::Clock;
+using zelkor::bench::Fill;
+using zelkor::bench::Join;
+using zelkor::bench::MustRun;
+using zelkor::bench::Seconds;
+using zelkor::bench::SetChannels;
 using zelkor::ctltest::Addresses;
 using zelkor::ctltest::CtlResult;
 using zelkor::ctltest::EmulatorProcess;
 using zelkor::ctltest::Lines;
 using zelkor::ctltest::RunCtl;
-using Args = std::vector<std::string>;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kHeld = 1000;
 constexpr int kReaders = 20;
-
-Args Join(Args first, const Args& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-void MustRun(const EmulatorProcess& reader, const Args& command) {
-    const CtlResult result = RunCtl(Join(Addresses(reader), command), reader.port());
-    if (result.status != 0) {
-        throw std::runtime_error(command.front() + " failed: " + result.err);
-    }
-}
-
-void SetChannels(const EmulatorProcess& reader, const char* active) {
-    for (const char* channel : {"1", "2"}) {
-        MustRun(reader, {"configure", "--channel", channel, "--active", active});
-    }
-}
-
-// Lets the reader's traffic fill its memory to the last place, then stops the traffic.
-void Fill(EmulatorProcess& reader) {
-    SetChannels(reader, "1");
-    while (reader.state().at("held") != std::to_string(kHeld)) {
-    }
-    SetChannels(reader, "0");
-    // A car at the gate goes on for up to seven events (7 ms at 1000 a second), lost while the
-    // memory is full; the emulator makes up every event due before its next report.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    reader.state();
-    reader.state();
-}
 
 std::unique_ptr<EmulatorProcess> FullReader(const std::string& address) {
     auto reader = std::make_unique<EmulatorProcess>(
         address, Args{"--rate", "1000", "--capacity", std::to_string(kHeld)});
     SetChannels(*reader, "0");
     return reader;
-}
-
-double Seconds(Clock::time_point begin) {
-    return std::chrono::duration<double>(Clock::now() - begin).count();
 }
 
 double CtlDrain(EmulatorProcess& reader) {
@@ -186,8 +156,8 @@ int main(int argc, char** argv) {
         std::vector<double> bare;
         std::vector<double> startUp;
         for (int round = 0; round < rounds; ++round) {
-            Fill(*forCtl);
-            Fill(*forCalls);
+            Fill(*forCtl, kHeld);
+            Fill(*forCalls, kHeld);
             if (round % 2 == 0) {
                 ctl.push_back(CtlDrain(*forCtl));
                 bare.push_back(BareDrain(*forCalls));

@@ -6,8 +6,8 @@
 //     one write and fdatasync of 100 bytes into a file of the same folder.
 // The PostgreSQL server is a throwaway one on a Unix socket, as the tests start it.
 //   bench_store [rounds]
-#include "CtlProcesses.h"
 #include "PostgresServer.h"
+#include "ReaderBacklog.h"
 #include "TempFolder.h"
 
 #include "store/TransactionStore.h"
@@ -25,49 +25,21 @@
 
 namespace {
 
+using zelkor::bench::Args;
+using zelkor::bench::Clock;
+using zelkor::bench::Fill;
+using zelkor::bench::Join;
+using zelkor::bench::Seconds;
+using zelkor::bench::SetChannels;
 using zelkor::ctltest::Addresses;
 using zelkor::ctltest::CtlResult;
 using zelkor::ctltest::EmulatorProcess;
 using zelkor::ctltest::RunCtl;
 using zelkor::storetest::PostgresServer;
 using zelkor::storetest::TempFolder;
-using Args = std::vector<std::string>;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kHeld = 1000;
 constexpr int kCommits = 400;
-
-Args Join(Args first, const Args& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-void MustRun(const EmulatorProcess& reader, const Args& command) {
-    const CtlResult result = RunCtl(Join(Addresses(reader), command), reader.port());
-    if (result.status != 0) {
-        throw std::runtime_error(command.front() + " failed: " + result.err);
-    }
-}
-
-void SetChannels(const EmulatorProcess& reader, const char* active) {
-    for (const char* channel : {"1", "2"}) {
-        MustRun(reader, {"configure", "--channel", channel, "--active", active});
-    }
-}
-
-// Lets the reader's traffic fill its memory to the last place, then stops the traffic.
-void Fill(EmulatorProcess& reader) {
-    SetChannels(reader, "1");
-    while (reader.state().at("held") != std::to_string(kHeld)) {
-    }
-    SetChannels(reader, "0");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    reader.state();
-}
-
-double Seconds(Clock::time_point begin) {
-    return std::chrono::duration<double>(Clock::now() - begin).count();
-}
 
 // `audit` with `more`, its rows printed to /dev/null, until the reader holds none: rows a
 // second, counted by the reader.
@@ -170,7 +142,7 @@ int main(int argc, char** argv) {
         std::vector<std::vector<double>> rates(3);
         for (int round = 0; round < rounds; ++round) {
             for (auto& reader : readers) {
-                Fill(*reader);
+                Fill(*reader, kHeld);
             }
             for (int k = 0; k < 3; ++k) {
                 const int way = (round + k) % 3; // each way goes first in turn
