@@ -2,21 +2,23 @@
 // DllStart, COUNT calls of GetDumping, DllStop. Ends with 1 as soon as a call fails.
 //   bench_call_loop READER-IP SERVER-IP COUNT
 // The reader's port comes from ZELKOR_READER_PORT.
+#include "convert/Address.h"
+#include "convert/TextHelpers.h"
 #include <zelkor/ZelkorDll.h>
 
-#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
+// Read as zelkor-ctl reads its addresses; a typo ends the program before any call.
 uint32_t AddressFromText(const char* text) {
-    in_addr address{};
-    if (inet_pton(AF_INET, text, &address) != 1) {
-        std::fprintf(stderr, "not an address: %s\n", text);
+    try {
+        return IpArgumentToInt("address", text);
+    } catch (const ConvertError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
         std::exit(2);
     }
-    return ntohl(address.s_addr);
 }
 
 } // namespace

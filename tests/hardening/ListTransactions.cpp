@@ -4,21 +4,23 @@
 //   list-transactions READER-IP SERVER-IP MOST
 // Lists at most MOST transactions, or until the reader has none left; the reader's port comes
 // from ZELKOR_READER_PORT. Ends with 0, or 1 when a call fails.
+#include "convert/Address.h"
+#include "convert/TextHelpers.h"
 #include <zelkor/ZelkorDll.h>
 
-#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
+// Read as zelkor-ctl reads its addresses; a typo ends the program before any call.
 uint32_t AddressFromText(const char* text) {
-    in_addr address{};
-    if (inet_pton(AF_INET, text, &address) != 1) {
-        std::fprintf(stderr, "not an address: %s\n", text);
+    try {
+        return IpArgumentToInt("address", text);
+    } catch (const ConvertError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
         std::exit(2);
     }
-    return ntohl(address.s_addr);
 }
 
 } // namespace
