@@ -5,6 +5,8 @@ include(GNUInstallDirs)
 enable_testing()
 # The programs beside Zelkor.dll, where Windows looks for it first.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+# The compiler's runtime linked into each program and the DLL: they need only Windows' own DLLs.
+add_link_options(-static)
 
 # CLI11 is header only; Debian's copy lives among the build machine's headers, which must not
 # reach the cross compiler, so only its folder is put in view.
@@ -24,5 +26,5 @@ add_subdirectory(include)
 add_subdirectory(platform)
 add_subdirectory(calendar)
 add_subdirectory(zelkor)
-#add_subdirectory(emulator)
+add_subdirectory(emulator)
 add_subdirectory(tests/windows)

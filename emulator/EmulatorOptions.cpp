@@ -1,7 +1,11 @@
 #include "EmulatorOptions.h"
 
 #include <CLI/CLI.hpp>
+#ifdef _WIN32
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
+#endif
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
