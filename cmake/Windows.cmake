@@ -28,4 +28,14 @@ add_subdirectory(calendar)
 add_subdirectory(zelkor)
 add_subdirectory(emulator)
 add_subdirectory(tests/windows)
+
+# The wizard needs Qt 6 for Windows, which Debian lacks: this option is neither built nor tested
+# here. On Windows with Qt 6 it adds the window's folders, linked to Zelkor.dll by name.
+option(ZELKOR_WINDOW "Build the wizard too (needs Qt 6 for Windows)" OFF)
+if(ZELKOR_WINDOW)
+    find_package(Qt6 6.2 REQUIRED COMPONENTS Core Gui Widgets)
+    qt_standard_project_setup()
+    add_subdirectory(reader)
+    add_subdirectory(app)
+endif()
 include(cmake/Packaging.cmake)
