@@ -1,9 +1,11 @@
 // How the audit list grows: heap bytes per listed row and the time of one insert at the top with
-// the event-loop pass that lays it out and paints it, at 10^4, 10^5 and 10^6 rows. The baseline
-// is a QTreeWidget holding the same rows as text items, measured in the same run; the figures
-// that matter are the ratios.
+// the event-loop pass that lays it out and paints it, at 10^4, 10^5 and 10^6 rows. Two baselines,
+// measured in the same run: a QTreeWidget holding the same rows as text items, and a QTableView
+// over the list's own model (what a Qt developer would try first); the figures that matter are
+// the ratios.
 
 #include "AuditFormats.h"
+#include "AuditListModel.h"
 #include "AuditListView.h"
 
 #include <QAccessible>
@@ -11,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHeaderView>
+#include <QTableView>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
@@ -228,6 +231,33 @@ Figures measureTreeWidget(std::size_t rows) {
         });
 }
 
+// The list's own model in a plain QTableView, set up as a Qt developer would at first.
+Figures measureTableView(std::size_t rows) {
+    return measure(
+        rows,
+        [] {
+            auto* table = new QTableView;
+            table->setModel(new AuditListModel(table));
+            table->verticalHeader()->hide();
+            table->setSelectionBehavior(QAbstractItemView::SelectRows);
+            table->horizontalHeader()->setStretchLastSection(true);
+            return table;
+        },
+        [](QAbstractItemView* list, std::size_t n) {
+            // Filled while the view looks away, or filling alone would take the view's upkeep of
+            // every insert; the view then takes the whole model at once.
+            auto* model = static_cast<AuditListModel*>(list->model());
+            list->setModel(nullptr);
+            for (std::size_t i = 0; i < n; ++i) {
+                model->prependTransaction(transaction(i));
+            }
+            list->setModel(model);
+        },
+        [](QAbstractItemView* list, std::size_t i) {
+            static_cast<AuditListModel*>(list->model())->prependTransaction(transaction(i));
+        });
+}
+
 // The model alone, without a view, to tell its share of a row from the view's.
 double modelBytesPerRow(std::size_t rows) {
     const std::size_t before = heapInUse();
@@ -267,6 +297,11 @@ double topRowLookupUs(std::size_t rows) {
     return *std::min_element(times.begin(), times.end());
 }
 
+struct Baseline {
+    const char* name;
+    Figures (*measure)(std::size_t rows);
+};
+
 double loadAverage() {
     double load = -1;
     if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
@@ -286,10 +321,10 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
 
-    std::size_t treeMax = 1000000;
+    std::size_t baselineMax = 1000000;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--tree-max") == 0 && i + 1 < argc) {
-            treeMax = std::strtoull(argv[i + 1], nullptr, 10);
+        if (std::strcmp(argv[i], "--baseline-max") == 0 && i + 1 < argc) {
+            baselineMax = std::strtoull(argv[i + 1], nullptr, 10);
         } else if (std::strcmp(argv[i], "--accessible") == 0) {
             g_reader = true;
         }
@@ -309,7 +344,8 @@ int main(int argc, char** argv) {
     }
 
     const std::vector<std::size_t> sizes{10000, 100000, 1000000};
-    std::printf("Audit list beside QTreeWidget holding the same rows, platform %s, %dx%d, "
+    std::printf("Audit list beside QTreeWidget holding the same rows and beside QTableView over "
+                "the list's model, platform %s, %dx%d, "
                 "accessibility %s.\n"
                 "Insert: one row at the top with its event-loop pass and repaint; median and "
                 "fastest of %d\n(the audit list's sizes timed in turns).\nLoad average at start: "
@@ -321,30 +357,36 @@ int main(int argc, char** argv) {
                                 : "active")
                     : "inactive",
                 kTimedInserts, loadAverage());
-    std::printf("%9s | %8s %10s %10s | %8s %10s %10s | %8s %9s %9s\n", "rows", "B/row", "us median",
-                "us fastest", "B/row", "us median", "us fastest", "B ratio", "med ratio",
-                "min ratio");
-    std::printf("%9s | %30s | %30s |\n", "", "audit list", "QTreeWidget");
-
     const std::vector<Figures> ours = measureAuditLists(sizes);
     bool unpainted = false;
-    for (std::size_t s = 0; s < sizes.size(); ++s) {
-        unpainted = unpainted || ours[s].paintsPerInsert < 1;
-        std::printf("%9zu | %8.1f %10.1f %10.1f | ", sizes[s], ours[s].bytesPerRow,
-                    ours[s].insertUs, ours[s].fastestUs);
-        if (sizes[s] <= treeMax) {
-            const Figures tree = measureTreeWidget(sizes[s]);
-            unpainted = unpainted || tree.paintsPerInsert < 1;
-            std::printf("%8.1f %10.1f %10.1f | %8.3f %9.3f %9.3f\n", tree.bytesPerRow,
-                        tree.insertUs, tree.fastestUs, ours[s].bytesPerRow / tree.bytesPerRow,
-                        ours[s].insertUs / tree.insertUs, ours[s].fastestUs / tree.fastestUs);
-        } else {
-            std::printf("%30s | %8s %9s %9s\n", "(not measured: --tree-max)", "-", "-", "-");
-        }
-        std::fflush(stdout);
+    for (const Figures& figures : ours) {
+        unpainted = unpainted || figures.paintsPerInsert < 1;
     }
-    if (treeMax < sizes[2]) {
-        std::printf("\nQTreeWidget measured only up to %zu rows (--tree-max).\n", treeMax);
+    const Baseline baselines[] = {{"QTreeWidget", measureTreeWidget},
+                                  {"QTableView", measureTableView}};
+    for (const Baseline& baseline : baselines) {
+        std::printf("\n%9s | %8s %10s %10s | %8s %10s %10s | %8s %9s %9s\n", "rows", "B/row",
+                    "us median", "us fastest", "B/row", "us median", "us fastest", "B ratio",
+                    "med ratio", "min ratio");
+        std::printf("%9s | %30s | %30s |\n", "", "audit list", baseline.name);
+        for (std::size_t s = 0; s < sizes.size(); ++s) {
+            std::printf("%9zu | %8.1f %10.1f %10.1f | ", sizes[s], ours[s].bytesPerRow,
+                        ours[s].insertUs, ours[s].fastestUs);
+            if (sizes[s] <= baselineMax) {
+                const Figures other = baseline.measure(sizes[s]);
+                unpainted = unpainted || other.paintsPerInsert < 1;
+                std::printf("%8.1f %10.1f %10.1f | %8.3f %9.3f %9.3f\n", other.bytesPerRow,
+                            other.insertUs, other.fastestUs,
+                            ours[s].bytesPerRow / other.bytesPerRow,
+                            ours[s].insertUs / other.insertUs, ours[s].fastestUs / other.fastestUs);
+            } else {
+                std::printf("%30s | %8s %9s %9s\n", "(not measured: --baseline-max)", "-", "-", "-");
+            }
+            std::fflush(stdout);
+        }
+    }
+    if (baselineMax < sizes[2]) {
+        std::printf("\nThe baselines measured only up to %zu rows (--baseline-max).\n", baselineMax);
     }
     if (unpainted) {
         std::printf("\nWARNING: some inserts were not followed by a paint; times are too low.\n");

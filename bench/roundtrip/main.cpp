@@ -1,10 +1,12 @@
 // The round trip of one library call (GetDumping) against the emulator, beside a raw UDP
 // ping-pong between two sockets on loopback, measured in the same run, one of each in turn.
-// Prints both medians and their ratio.
+// Prints both medians and their ratio with every thread pinned to one CPU, and beside it the same
+// unpinned: a wake-up across CPUs costs far more than either round trip and lands on either side
+// at random, so only the pinned ratio compares the two. The rounds alternate pinned and unpinned.
 //   bench_roundtrip [iterations per round] [rounds]
 #include "ReaderEmulator.h"
-#include <zelkor/ZelkorDll.h>
 #include "net/UdpSocket.h"
+#include <zelkor/ZelkorDll.h>
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -13,9 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <netinet/in.h>
+#include <sched.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,12 +106,18 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
 }
 
-} // namespace
+struct Samples {
+    std::vector<double> raw;
+    std::vector<double> call;
+};
 
-int main(int argc, char** argv) {
-    const int iterations = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
-
+// One round against a reader of its own, every thread on `cpus`: the threads started here
+// inherit the caller's affinity, which is set first.
+bool MeasureRound(const cpu_set_t& cpus, int iterations, Samples& samples) {
+    if (sched_setaffinity(0, sizeof cpus, &cpus) != 0) {
+        std::perror("sched_setaffinity");
+        return false;
+    }
     zelkor::EmulatorOptions options;
     options.readerAddress = kReader;
     options.serverAddress = kServer;
@@ -117,46 +127,80 @@ int main(int argc, char** argv) {
     const std::string error = emulator.open();
     if (!error.empty()) {
         std::fprintf(stderr, "emulator: %s\n", error.c_str());
-        return 1;
+        return false;
     }
     std::thread reader([&] { emulator.run(); });
     setenv("ZELKOR_READER_PORT", std::to_string(emulator.endpoint().port).c_str(), 1);
     SetReaderIp(kReader);
     SetServerIp(kServer);
-    if (DllStart(1) != 0) {
+    const bool started = DllStart(1) == 0;
+    if (!started) {
         std::fprintf(stderr, "DllStart failed\n");
-        emulator.stop();
-        reader.join();
-        return 1;
-    }
-
-    std::vector<double> raw;
-    std::vector<double> call;
-    {
+    } else {
         PingPong pingPong;
         for (int i = 0; i < iterations / 4; ++i) { // warm both paths up
             pingPong.roundTripMicros();
             LibraryCallMicros();
         }
         // Alternating one of each, so that both see the same load of the machine.
-        for (int round = 0; round < rounds; ++round) {
-            for (int i = 0; i < iterations; ++i) {
-                raw.push_back(pingPong.roundTripMicros());
-                call.push_back(LibraryCallMicros());
-            }
+        for (int i = 0; i < iterations; ++i) {
+            samples.raw.push_back(pingPong.roundTripMicros());
+            samples.call.push_back(LibraryCallMicros());
         }
+        DllStop();
     }
-    DllStop();
     emulator.stop();
     reader.join();
+    return started;
+}
 
-    const double rawMedian = Median(raw);
-    const double callMedian = Median(call);
-    std::printf("round trips: %d rounds of %d each\n", rounds, iterations);
-    std::printf("raw UDP ping-pong:      median %8.1f us   p90 %8.1f us\n", rawMedian,
-                Percentile(raw, 0.9));
-    std::printf("GetDumping via library: median %8.1f us   p90 %8.1f us\n", callMedian,
-                Percentile(call, 0.9));
-    std::printf("ratio (library / raw):  %.2f\n", callMedian / rawMedian);
+void Report(const char* title, const Samples& samples) {
+    const double rawMedian = Median(samples.raw);
+    const double callMedian = Median(samples.call);
+    std::printf("%s\n", title);
+    std::printf("  raw UDP ping-pong:      median %8.1f us   p90 %8.1f us\n", rawMedian,
+                Percentile(samples.raw, 0.9));
+    std::printf("  GetDumping via library: median %8.1f us   p90 %8.1f us\n", callMedian,
+                Percentile(samples.call, 0.9));
+    std::printf("  ratio (library / raw):  %.2f\n", callMedian / rawMedian);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int iterations = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    if (sched_getaffinity(0, sizeof all, &all) != 0) {
+        std::perror("sched_getaffinity");
+        return 1;
+    }
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &all)) {
+        ++first;
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+
+    Samples pinned;
+    Samples unpinned;
+    for (int round = 0; round < rounds; ++round) {
+        if (!MeasureRound(one, iterations, pinned) || !MeasureRound(all, iterations, unpinned)) {
+            return 1;
+        }
+    }
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("round trips: %d rounds of %d each; load average %.2f %.2f %.2f\n", rounds,
+                iterations, load[0], load[1], load[2]);
+    const std::string pinnedTitle = "pinned: every thread on CPU " + std::to_string(first);
+    Report(pinnedTitle.c_str(), pinned);
+    const std::string unpinnedTitle =
+        "unpinned, only beside it: " + std::to_string(CPU_COUNT(&all)) +
+        " CPUs, each wake-up wherever the scheduler puts it";
+    Report(unpinnedTitle.c_str(), unpinned);
     return 0;
 }

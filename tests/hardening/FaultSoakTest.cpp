@@ -365,9 +365,8 @@ TEST_P(FaultSoak, EveryCallTrueToItsCauseAndEveryTransactionListedOnce) {
     }
     const LinkCounters& link = client.counters();
     report << "  library: sent " << link.sent << ", accepted " << link.accepted << ", damaged "
-           << link.droppedChecksum << ", late or repeated " << link.skippedNotForUs << ", drained "
-           << link.drainedStale << ", bad frames " << link.droppedBadFrame << ", foreign "
-           << link.droppedSender << "\n";
+           << link.droppedChecksum << ", late or repeated " << link.skippedNotForUs
+           << ", bad frames " << link.droppedBadFrame << ", foreign " << link.droppedSender << "\n";
     using Counts = std::pair<const char*, const EmulatorSnapshot*>;
     for (const auto& [when, counts] : {Counts{"before", &beforeRestart}, Counts{"after", &end}}) {
         report << "  reader " << when << " the restart: requests " << counts->requests

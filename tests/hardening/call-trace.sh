@@ -23,8 +23,7 @@ has() {
 }
 stamp='^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} libZelkor '
 
-# Every answer sent twice: the spare copy is drained before the next request, or skipped while
-# the next call waits, as it happens to arrive.
+# Every answer sent twice: the spare copy is skipped while the next call waits.
 start_emulator "$emu" "$work" --ip "$reader" --server "$server" --rate 0 --duplicate 1
 export ZELKOR_READER_PORT="$emu_port"
 
@@ -41,8 +40,8 @@ has "$work/trace" "${stamp}AskTransaction\(1, &record\) -> 0 OK \[number 1, chan
     fail "no line of the AskTransaction that took \"Reader ON\""
 has "$work/trace" "${stamp}AskTransaction\(1, &record\) -> 0 OK \[nothing to list\]" ||
     fail "no line of the AskTransaction that found nothing"
-has "$work/trace" "${stamp}(drained datagram from 127\.0\.0\.195:${emu_port}, [0-9]+ bytes: waiting before the request was sent|skipped datagram from 127\.0\.0\.195:${emu_port}, [0-9]+ bytes: (stale sequence|another command))$" ||
-    fail "no line of a spare copy drained or skipped"
+has "$work/trace" "${stamp}skipped datagram from 127\.0\.0\.195:${emu_port}, [0-9]+ bytes: (stale sequence|another command)$" ||
+    fail "no line of a spare copy skipped"
 has "$work/trace" "${stamp}DllStop\(\) -> 0 OK" || fail "no line of DllStop"
 [[ "$(grep -c . "$work/listed")" -eq 1 ]] || fail "the traced run did not list as usual"
 

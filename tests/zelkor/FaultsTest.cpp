@@ -95,9 +95,8 @@ TEST(LinkFaults, SecondCopyOfAnAnswerIsNeverTakenForTheNextOne) {
     ASSERT_TRUE(DecodeVersionText(answer.data(), answer.size(), text));
     EXPECT_EQ(text, options.version);
     EXPECT_EQ(link.counters().accepted, 2u);
-    // Dropped before the request went out, not met while waiting for its answer.
-    EXPECT_EQ(link.counters().drainedStale, 1u);
-    EXPECT_EQ(link.counters().skippedNotForUs, 0u);
+    // Met while waiting for the next answer, and skipped for its sequence number.
+    EXPECT_EQ(link.counters().skippedNotForUs, 1u);
 }
 
 // Transactions with lost, damaged and repeated datagrams on the way: every generated one comes

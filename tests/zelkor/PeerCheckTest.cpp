@@ -12,6 +12,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace zelkor::test {
 namespace {
@@ -127,6 +128,52 @@ TEST(LinkPeerCheck, LateAnswerToTheCallBeforeIsNotTakenForThisOne) {
     EXPECT_EQ(word, kGenuine);
     EXPECT_EQ(link.counters().skippedNotForUs, 1u);
 }
+
+// A stranger's datagram that reached the host's socket before it was connected to the reader
+// stays in its queue after the connect, where only the link's own check of the sender stands in
+// its way: the forgery passes every other check (the call's command and sequence number). From
+// another address, and from the reader's address on another port.
+class StrangerBeforeTheConnect : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(StrangerBeforeTheConnect, IsDroppedAndTheReadersAnswerTaken) {
+    ScriptedPeer reader(Loopback(216));
+    ScriptedPeer stranger(GetParam());
+    UdpSocket socket;
+    ASSERT_EQ(socket.open({kLoopbackServer, 0}), 0);
+    const Endpoint host = socket.localEndpoint();
+    constexpr std::uint16_t kBefore = 500;
+    Frame expected;
+    expected.command = static_cast<std::uint8_t>(Command::GetDumping);
+    expected.sequence = kBefore + 1;
+    expected.payload = EncodeChannel(2);
+    stranger.send(host, WordAnswer(expected, kIntruder));
+    ASSERT_TRUE(WaitUntil([&] { return QueueOf(host).waiting > 0; }));
+
+    ReaderLink link(kBefore);
+    ASSERT_EQ(link.open(std::move(socket), reader.endpoint(), {2, kLongTry}), 0u);
+    Bytes answer;
+    auto call = std::async(std::launch::async, [&] {
+        return link.exchange(Command::GetDumping, EncodeChannel(2), answer);
+    });
+    Endpoint from;
+    const std::optional<Frame> request = reader.awaitRequest(std::chrono::seconds(10), from);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->sequence, expected.sequence) << "the forgery did not fit the request";
+    reader.send(from, WordAnswer(*request, kGenuine));
+
+    ASSERT_EQ(call.get(), 0u);
+    std::uint16_t word = 0;
+    ASSERT_TRUE(DecodeWord(answer.data(), answer.size(), word));
+    EXPECT_EQ(word, kGenuine);
+    EXPECT_EQ(link.counters().droppedSender, 1u);
+    EXPECT_EQ(link.counters().accepted, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkPeerCheck, StrangerBeforeTheConnect,
+                         ::testing::Values(Loopback(73), Loopback(216)), [](const auto& info) {
+                             return std::string(info.param == Loopback(216) ? "readers_address"
+                                                                            : "another_address");
+                         });
 
 // Sends a greeting from a raw socket at `from` and waits up to two seconds for an answer.
 bool Greet(UdpSocket& socket, const Endpoint& reader, std::uint16_t sequence, int waitMs) {

@@ -1,18 +1,31 @@
 #include "ReaderLink.h"
 
 #include "CallTrace.h"
-#include <zelkor/ZelkorDll.h>
 #include "protocol/Frame.h"
+#include <zelkor/ZelkorDll.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace zelkor {
 
 std::uint32_t ReaderLink::open(const Endpoint& host, const Endpoint& reader,
                                const CallBudget& budget) {
+    UdpSocket socket;
+    if (socket.open({host.address, 0}) != 0) {
+        socket_.close();
+        return ZELKOR_INTERFACE_ERROR;
+    }
+    return open(std::move(socket), reader, budget);
+}
+
+std::uint32_t ReaderLink::open(UdpSocket socket, const Endpoint& reader, const CallBudget& budget) {
     reader_ = reader;
     budget_ = budget;
-    if (socket_.open({host.address, 0}) != 0 || socket_.connect(reader) != 0) {
+    socket_ = std::move(socket);
+    // An answer comes long before half a try has passed; one that does not is waited for on a
+    // precise timer for the rest of the try.
+    if (socket_.connect(reader) != 0 || socket_.armWaits(budget.tryTimeout / 2) != 0) {
         socket_.close();
         return ZELKOR_INTERFACE_ERROR;
     }
@@ -24,7 +37,8 @@ std::uint32_t ReaderLink::exchange(Command command, const Bytes& request,
     if (!socket_.isOpen()) {
         return ZELKOR_INTERFACE_ERROR;
     }
-    drainStale();
+    // Nothing is drained before the request goes out: whatever is waiting is older than it, and
+    // the checks below drop it, as they drop what comes later, with no system call of its own.
     Frame frame;
     frame.kind = FrameKind::Request;
     frame.command = static_cast<std::uint8_t>(command);
@@ -84,15 +98,13 @@ void ReaderLink::dropped(const char* what, const char* reason) {
 // dropped and counted, and the wait goes on with the time that is left. A damaged answer ends
 // the try at once, so the request is repeated without waiting out the deadline.
 ReaderLink::Wait ReaderLink::awaitAnswer(Command command, std::uint16_t sequence, Frame& answer) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + budget_.tryTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + budget_.tryTimeout;
     for (;;) {
-        const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero() || !socket_.receive(left, datagram_)) {
+        if (!socket_.receive(deadline, datagram_)) {
             return Wait::TimedOut;
         }
-        // The connected socket lets only the reader's datagrams in; the check stays, so that
-        // nothing rests on the kernel alone.
+        // The connected socket lets only the reader's datagrams in, but not those that came
+        // before the connect.
         if (datagram_.from != reader_) {
             ++counters_.droppedSender;
             dropped("dropped", "sender");
@@ -122,13 +134,6 @@ ReaderLink::Wait ReaderLink::awaitAnswer(Command command, std::uint16_t sequence
         }
         ++counters_.accepted;
         return Wait::Answered;
-    }
-}
-
-void ReaderLink::drainStale() {
-    while (socket_.receiveNow(datagram_)) {
-        ++counters_.drainedStale;
-        dropped("drained", "waiting before the request was sent");
     }
 }
 

@@ -22,7 +22,6 @@ struct LinkCounters {
     std::uint64_t droppedBadFrame = 0; // not whole, or not our frame
     std::uint64_t droppedChecksum = 0;
     std::uint64_t skippedNotForUs = 0; // another command or sequence number, e.g. a late answer
-    std::uint64_t drainedStale = 0;    // waiting before a request was sent
 };
 
 // Takes the payload of an answer with the status "done" and keeps what it read; false when the
@@ -39,6 +38,9 @@ public:
     // Binds to the host's address and connects to the reader; 0, or 5 when the socket cannot
     // be had there.
     std::uint32_t open(const Endpoint& host, const Endpoint& reader, const CallBudget& budget);
+    // The same over a socket already bound; what reached it before the connect stays in its
+    // queue, to be met by the checks of every datagram.
+    std::uint32_t open(UdpSocket socket, const Endpoint& reader, const CallBudget& budget);
     void close() { socket_.close(); }
     bool isOpen() const { return socket_.isOpen(); }
 
@@ -57,7 +59,6 @@ public:
 private:
     enum class Wait { Answered, Damaged, TimedOut };
     Wait awaitAnswer(Command command, std::uint16_t sequence, Frame& answer);
-    void drainStale();
     void dropped(const char* what, const char* reason);
 
     UdpSocket socket_;

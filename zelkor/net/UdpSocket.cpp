@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace zelkor {
@@ -13,6 +14,13 @@ namespace {
 
 // Big enough that any datagram longer than a frame shows as too long rather than fitting.
 constexpr std::size_t kReceiveBufferSize = 2048;
+
+// A receive time-out runs on the kernel's timer wheel, not on a precise timer: it ends up to a
+// granule of the wheel late, at most an eighth of the wait plus two ticks (20 ms at the lowest
+// tick rate, 100 Hz). Twice the eighth is allowed for.
+std::chrono::nanoseconds WheelLateness(std::chrono::nanoseconds wait) {
+    return wait / 4 + std::chrono::milliseconds(20);
+}
 
 sockaddr_in ToSockaddr(const Endpoint& endpoint) {
     sockaddr_in address{};
@@ -22,21 +30,41 @@ sockaddr_in ToSockaddr(const Endpoint& endpoint) {
     return address;
 }
 
+// One receive call into the datagram; 0 or the errno of the failure.
+int ReceiveInto(int fd, int flags, Datagram& datagram) {
+    datagram.bytes.resize(kReceiveBufferSize);
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    const ssize_t received = ::recvfrom(fd, datagram.bytes.data(), datagram.bytes.size(), flags,
+                                        reinterpret_cast<sockaddr*>(&address), &length);
+    if (received < 0) {
+        const int error = errno;
+        datagram.bytes.clear();
+        return error;
+    }
+    datagram.bytes.resize(static_cast<std::size_t>(received));
+    datagram.from = {ntohl(address.sin_addr.s_addr), ntohs(address.sin_port)};
+    return 0;
+}
+
 } // namespace
 
 UdpSocket::~UdpSocket() {
     close();
 }
 
-UdpSocket::UdpSocket(UdpSocket&& other) noexcept : fd_(other.fd_) {
+UdpSocket::UdpSocket(UdpSocket&& other) noexcept : fd_(other.fd_), armed_(other.armed_) {
     other.fd_ = -1;
+    other.armed_ = {};
 }
 
 UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = other.fd_;
+        armed_ = other.armed_;
         other.fd_ = -1;
+        other.armed_ = {};
     }
     return *this;
 }
@@ -73,6 +101,7 @@ void UdpSocket::close() {
         ::close(fd_);
         fd_ = -1;
     }
+    armed_ = {};
 }
 
 Endpoint UdpSocket::localEndpoint() const {
@@ -112,30 +141,54 @@ bool UdpSocket::send(const std::vector<std::uint8_t>& bytes) {
     return false;
 }
 
-bool UdpSocket::receive(std::chrono::nanoseconds timeout, Datagram& datagram) {
+int UdpSocket::armWaits(std::chrono::nanoseconds wait) {
+    if (fd_ < 0) {
+        return EBADF;
+    }
+    // In whole microseconds, rounded up; a time-out of 0 would be none at all.
+    const auto micros = std::max<std::chrono::microseconds::rep>(
+        1, std::chrono::ceil<std::chrono::microseconds>(wait).count());
+    const timeval time{static_cast<time_t>(micros / 1000000),
+                       static_cast<suseconds_t>(micros % 1000000)};
+    if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &time, sizeof time) != 0) {
+        return errno;
+    }
+    armed_ = std::chrono::microseconds(micros);
+    return 0;
+}
+
+bool UdpSocket::receive(std::chrono::steady_clock::time_point deadline, Datagram& datagram) {
+    using Clock = std::chrono::steady_clock;
     if (fd_ < 0) {
         return false;
     }
-    if (timeout <= std::chrono::nanoseconds::zero()) {
-        return receiveNow(datagram);
-    }
-    // Wait first: a datagram that is already there ends the wait at once, and an answer still
-    // on its way costs no receive that finds nothing. A signal, or a datagram that the kernel
-    // drops after poll has seen it, ends the wait with nothing to take: the wait goes on with the
-    // time that is left, never longer.
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + timeout;
+    // A signal, a refusal of an earlier datagram, or a datagram that the kernel drops after poll
+    // has seen it ends a wait with nothing to take: the wait goes on with the time that is left,
+    // never longer.
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
-        if (left <= std::chrono::nanoseconds::zero()) {
-            return receiveNow(datagram);
+        const auto left = deadline - Clock::now();
+        if (left <= Clock::duration::zero()) {
+            return false;
         }
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-        const timespec wait{static_cast<time_t>(seconds.count()),
-                            static_cast<long>((left - seconds).count())};
+        if (armed_ > std::chrono::nanoseconds::zero() && armed_ + WheelLateness(armed_) <= left) {
+            // The armed wait ends before the deadline however late its timer: wait in the
+            // receive itself. When it runs out, the rest is waited on a precise timer below.
+            const int error = ReceiveInto(fd_, 0, datagram);
+            if (error == 0) {
+                return true;
+            }
+            if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR &&
+                error != ECONNREFUSED) {
+                return false;
+            }
+            continue;
+        }
+        const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(left);
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+        const timespec precise{static_cast<time_t>(seconds.count()),
+                               static_cast<long>((wait - seconds).count())};
         pollfd entry{fd_, POLLIN, 0};
-        const int ready = ::ppoll(&entry, 1, &wait, nullptr);
+        const int ready = ::ppoll(&entry, 1, &precise, nullptr);
         if (ready > 0) {
             if (receiveNow(datagram)) {
                 return true;
@@ -146,26 +199,23 @@ bool UdpSocket::receive(std::chrono::nanoseconds timeout, Datagram& datagram) {
     }
 }
 
+bool UdpSocket::receive(std::chrono::nanoseconds timeout, Datagram& datagram) {
+    if (timeout <= std::chrono::nanoseconds::zero()) {
+        return receiveNow(datagram);
+    }
+    return receive(std::chrono::steady_clock::now() + timeout, datagram);
+}
+
 bool UdpSocket::receiveNow(Datagram& datagram) {
     if (fd_ < 0) {
         return false;
     }
-    datagram.bytes.resize(kReceiveBufferSize);
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    ssize_t received = -1;
+    int error = 0;
     do {
         // A report of an earlier datagram that found no one listening is no datagram.
-        received = ::recvfrom(fd_, datagram.bytes.data(), datagram.bytes.size(), MSG_DONTWAIT,
-                              reinterpret_cast<sockaddr*>(&address), &length);
-    } while (received < 0 && errno == ECONNREFUSED);
-    if (received < 0) {
-        datagram.bytes.clear();
-        return false;
-    }
-    datagram.bytes.resize(static_cast<std::size_t>(received));
-    datagram.from = {ntohl(address.sin_addr.s_addr), ntohs(address.sin_port)};
-    return true;
+        error = ReceiveInto(fd_, MSG_DONTWAIT, datagram);
+    } while (error == ECONNREFUSED);
+    return error == 0;
 }
 
 } // namespace zelkor

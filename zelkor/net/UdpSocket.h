@@ -50,13 +50,23 @@ public:
     // To the connected peer.
     bool send(const std::vector<std::uint8_t>& bytes);
 
-    // Waits at most `timeout` for one datagram; false when none came (or the socket failed).
+    // Lets receive() wait in the receive call itself, so that a datagram that comes in time costs
+    // one system call rather than a poll and a receive: sets the socket's receive time-out to
+    // `wait`, once. receive() waits so only while `wait` ends before its deadline even when the
+    // kernel's coarse timer ends it late; the rest it waits on a precise timer. 0 or the errno.
+    int armWaits(std::chrono::nanoseconds wait);
+    // Waits until `deadline` for one datagram; false when none came by then (or the socket
+    // failed). Neither a signal nor a refusal reported by the system ends the wait early, and it
+    // ends no later than `deadline` plus the wake-up of a precise timer.
+    bool receive(std::chrono::steady_clock::time_point deadline, Datagram& datagram);
+    // The same with a time-out; none or a negative one only takes a datagram already waiting.
     bool receive(std::chrono::nanoseconds timeout, Datagram& datagram);
     // Takes a datagram that is already waiting, without waiting.
     bool receiveNow(Datagram& datagram);
 
 private:
     int fd_ = -1;
+    std::chrono::nanoseconds armed_{0}; // the receive time-out set on the socket; 0 for none
 };
 
 } // namespace zelkor
