@@ -47,15 +47,18 @@ UdpSocket::~UdpSocket() {
     close();
 }
 
-UdpSocket::UdpSocket(UdpSocket&& other) noexcept : fd_(other.fd_) {
+UdpSocket::UdpSocket(UdpSocket&& other) noexcept : fd_(other.fd_), armed_(other.armed_) {
     other.fd_ = -1;
+    other.armed_ = {};
 }
 
 UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = other.fd_;
+        armed_ = other.armed_;
         other.fd_ = -1;
+        other.armed_ = {};
     }
     return *this;
 }
@@ -100,6 +103,7 @@ void UdpSocket::close() {
         ::closesocket(Handle(fd_));
         fd_ = -1;
     }
+    armed_ = {};
 }
 
 Endpoint UdpSocket::localEndpoint() const {
@@ -142,21 +146,28 @@ bool UdpSocket::send(const std::vector<std::uint8_t>& bytes) {
     return false;
 }
 
-bool UdpSocket::receive(std::chrono::nanoseconds timeout, Datagram& datagram) {
+int UdpSocket::armWaits(std::chrono::nanoseconds wait) {
+    if (fd_ < 0) {
+        return WSAENOTSOCK;
+    }
+    // Kept, not set on the socket: a receive here never waits in the call (the socket is
+    // non-blocking), so every wait is WSAPoll's, two calls a datagram rather than one.
+    armed_ = wait;
+    return 0;
+}
+
+bool UdpSocket::receive(std::chrono::steady_clock::time_point deadline, Datagram& datagram) {
+    using Clock = std::chrono::steady_clock;
     if (fd_ < 0) {
         return false;
     }
-    if (timeout <= std::chrono::nanoseconds::zero()) {
-        return receiveNow(datagram);
-    }
-    // WSAPoll counts whole milliseconds: the wait is rounded up, so that it never ends before
-    // the deadline and spins.
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + timeout;
+    // A report of an unreachable port, or a datagram gone before it was taken, ends a wait with
+    // nothing to take: the wait goes on with the time that is left. WSAPoll counts whole
+    // milliseconds, so the wait is rounded up: it never ends before the deadline and spins.
     for (;;) {
         const auto left = deadline - Clock::now();
         if (left <= Clock::duration::zero()) {
-            return receiveNow(datagram);
+            return false;
         }
         const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
         WSAPOLLFD entry{Handle(fd_), POLLRDNORM, 0};
@@ -164,12 +175,17 @@ bool UdpSocket::receive(std::chrono::nanoseconds timeout, Datagram& datagram) {
         if (ready < 0) {
             return false;
         }
-        // A report of an unreachable port also wakes the poll; it is no datagram, and the wait
-        // goes on with the time that is left.
         if (ready > 0 && receiveNow(datagram)) {
             return true;
         }
     }
+}
+
+bool UdpSocket::receive(std::chrono::nanoseconds timeout, Datagram& datagram) {
+    if (timeout <= std::chrono::nanoseconds::zero()) {
+        return receiveNow(datagram);
+    }
+    return receive(std::chrono::steady_clock::now() + timeout, datagram);
 }
 
 bool UdpSocket::receiveNow(Datagram& datagram) {
