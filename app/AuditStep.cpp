@@ -1,17 +1,17 @@
 // Page 4: the reader's transactions listed as they arrive, polled from the application's idle
 // handler while the focus is on the page.
 
-#include "AuditListView.h"
-#include "IdleSlot.h"
-#include "Main.h"
-#include "Px.h"
-#include "SleepMs.h"
+#include "app/Main.h"
+#include "app/audit/AuditListView.h"
+#include "app/platform/IdleSlot.h"
+#include "app/platform/Px.h"
+#include "app/platform/SleepMs.h"
+#include "convert/AuditPace.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <QCheckBox>
 
 namespace {
-constexpr int PollPauseMs = 200;
 constexpr int ClearPauseMs = 100;
 
 // AuditHandler bound to the window, as the idle slot takes it.
@@ -44,7 +44,7 @@ void TfrmMain::AuditHandler(QObject* Sender, bool& Done) {
         lvAudit->prependTransaction(rec);
     }
     // Paces polling at about five a second whatever happened.
-    SleepMs(PollPauseMs);
+    SleepMs(static_cast<int>(kAuditPollPause.count()));
     Done = false;
 }
 

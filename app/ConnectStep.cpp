@@ -1,20 +1,19 @@
 // Page 1: hand both addresses to the library and start it.
-#include "Main.h"
+#include "app/Main.h"
 
-#include "AddressCheck.h"
-#include "MaskedAddressEdit.h"
-#include "TextHelpers.h"
+#include "app/platform/MaskedAddressEdit.h"
+#include "convert/Address.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <QLabel>
 #include <QPushButton>
 
 void TfrmMain::btnDoStep1Click() {
-    const QString readerText = edtIP->maskedText();
-    const QString hostText = edtSrv->maskedText();
+    const std::u16string readerText = edtIP->maskedText().toStdU16String();
+    const std::u16string hostText = edtSrv->maskedText().toStdU16String();
     // Both fields are checked before anything reaches the library.
-    CheckAddressGroups(Label2->text(), readerText);
-    CheckAddressGroups(Label4->text(), hostText);
+    CheckAddressGroups(Label2->text().toStdString(), readerText);
+    CheckAddressGroups(Label4->text().toStdString(), hostText);
 
     // Refused addresses do not stop the step: only whether the library runs counts.
     res = ToResultCode(SetReaderIp(IpStrToInt(readerText)));

@@ -1,13 +1,12 @@
 // Page 2: the reader's version and serial number, and its clock set to the PC's.
-#include "Main.h"
+#include "app/Main.h"
 
-#include "ReaderFormats.h"
-#include "RegionalFormats.h"
+#include "app/RegionalFormats.h"
+#include "convert/ReaderFormats.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 
 void TfrmMain::btnReadVersionClick() {
@@ -17,7 +16,7 @@ void TfrmMain::btnReadVersionClick() {
         FatalError(QStringLiteral("Cannot get version"));
         return;
     }
-    edtReaderVersion->setText(VersionToWindowText(&buffer));
+    edtReaderVersion->setText(QString::fromStdU16String(VersionToWindowText(&buffer)));
     Step2Ver = true;
     enableStep3WhenReady();
 }
@@ -29,14 +28,14 @@ void TfrmMain::btnReadSerialClick() {
         FatalError(QStringLiteral("Cannot read serial"));
         return;
     }
-    edtReaderSerial->setText(SerialToStr(&record));
+    edtReaderSerial->setText(QString::fromLatin1(SerialToStr(&record)));
     Step2Serial = true;
     enableStep3WhenReady();
 }
 
 void TfrmMain::btnSetupRtcClick() {
     // Date and time from one reading, so a press at midnight cannot pair them across days.
-    const QDateTime sent = clock_();
+    const LocalDateTime sent = LocalDateTimeFromQt(clock_());
     res = ShowStatus(ToResultCode(SetDateTime(1, PackTime(sent), PackDate(sent))));
     if (res != 0) {
         FatalError(QStringLiteral("Cannot setup RTC"));
@@ -44,13 +43,7 @@ void TfrmMain::btnSetupRtcClick() {
     }
     // The clock as it stands once the reader took the setting; again date and time together.
     const QDateTime shown = clock_();
-    // The user's regional formats (QLocale() is the system's, as the program never sets another).
-    // Qt's long time patterns end in a time zone, which the regional long time format has not.
-    const QLocale locale;
-    lblSettingDateTime->setText(
-        QStringLiteral("Set to reader: ") + locale.toString(shown.date(), QLocale::ShortFormat) +
-        QStringLiteral("  ") +
-        locale.toString(shown.time(), WithoutTimeZone(locale.timeFormat(QLocale::LongFormat))));
+    lblSettingDateTime->setText(QStringLiteral("Set to reader: ") + RegionalDateTimeText(shown));
     Step2DTime = true;
     enableStep3WhenReady();
 }

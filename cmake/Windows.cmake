@@ -25,6 +25,7 @@ set(CLI11_DIR ${zelkor_cli11_view} CACHE PATH "CLI11's headers, seen by the cros
 add_subdirectory(include)
 add_subdirectory(platform)
 add_subdirectory(calendar)
+add_subdirectory(convert)
 add_subdirectory(zelkor)
 add_subdirectory(emulator)
 add_subdirectory(tests/windows)

@@ -1,13 +1,7 @@
-#include "Commands.h"
+#include "ctl/Commands.h"
 
+#include "convert/AuditPace.h"
 #include <zelkor/ZelkorDll.h>
-
-#include <chrono>
-
-namespace {
-// The pause after an ask that found nothing, as the wizard polls.
-constexpr std::chrono::milliseconds kEmptyPause{200};
-} // namespace
 
 bool RunAudit(const CtlRequest& request, ReaderConnection& reader, Output& output,
               StopSignals& stop) {
@@ -28,7 +22,8 @@ bool RunAudit(const CtlRequest& request, ReaderConnection& reader, Output& outpu
             }
             continue; // a backlog drains without pauses
         }
-        if (!request.follow || stop.waitForStop(kEmptyPause)) {
+        // After an ask that found nothing, the wizard's pause.
+        if (!request.follow || stop.waitForStop(kAuditPollPause)) {
             return true;
         }
     }

@@ -1,6 +1,7 @@
-#include "Commands.h"
+#include "ctl/Commands.h"
 
-#include "ReaderFormats.h"
+#include "convert/ReaderFormats.h"
+#include "convert/TextHelpers.h"
 #include <zelkor/ZelkorDll.h>
 
 bool RunInfo(ReaderConnection& reader, Output& output) {
@@ -10,6 +11,6 @@ bool RunInfo(ReaderConnection& reader, Output& output) {
         !reader.check("ReadSerial", ReadSerial(1, &serial))) {
         return false;
     }
-    output.identity(VersionToWindowText(&version), SerialToStr(&serial));
+    output.identity(Utf16ToUtf8(VersionToWindowText(&version)), SerialToStr(&serial));
     return true;
 }

@@ -1,114 +1,169 @@
-#include "Output.h"
+#include "ctl/Output.h"
 
-#include "AuditFormats.h"
+#include "convert/AuditRow.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QStringList>
 #include <cstdio>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
-const char* const kClockText = "yyyy-MM-dd HH:mm:ss";
-const char* const kClockIso = "yyyy-MM-ddTHH:mm:ss";
-
-void WriteLine(const QString& line) {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+void WriteLine(const std::string& line) {
+    const std::string bytes = line + '\n';
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fflush(stdout);
 }
 
-QString Compact(const QJsonObject& object) {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-// The reader's fields as a point in local time, or null when they name none.
-QJsonValue IsoTime(const TransactionRecord& record) {
-    if (!IsValidAuditDate(record.year, record.month, record.day) || record.hour > 23 ||
-        record.minute > 59 || record.second > 59) {
-        return QJsonValue(QJsonValue::Null);
+// A JSON string: quotes, backslashes and control characters escaped, everything else as it is
+// (the text is UTF-8 already).
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (byte < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
     }
-    const QDate date(record.year, record.month, record.day);
-    const QTime time(record.hour, record.minute, record.second);
-    return QDateTime(date, time).toString(QString::fromLatin1(kClockIso));
+    return out + '"';
 }
 
-QJsonObject ChannelToJson(const ChannelValues& values) {
-    return QJsonObject{{QStringLiteral("channel"), values.channel},
-                       {QStringLiteral("active"), values.active},
-                       {QStringLiteral("memtime"), values.memTime},
-                       {QStringLiteral("dumping"), values.dumping}};
+// One JSON object on one line. Members are given in the order of their names, the order in which
+// zelkor-ctl has always written them.
+class JsonObject {
+public:
+    JsonObject& raw(const char* name, std::string value) {
+        members_.emplace_back(name, std::move(value));
+        return *this;
+    }
+    JsonObject& number(const char* name, long long value) {
+        return raw(name, std::to_string(value));
+    }
+    JsonObject& text(const char* name, const std::string& value) {
+        return raw(name, JsonString(value));
+    }
+    std::string str() const {
+        std::string out = "{";
+        for (const auto& [name, value] : members_) {
+            out += (out.size() > 1 ? ",\"" : "\"") + name + "\":" + value;
+        }
+        return out + '}';
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> members_;
+};
+
+// "2024-05-07 09:05:03", or with the ISO 8601 "T" between date and time.
+std::string ClockText(const LocalDateTime& time, char separator) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d", time.year, time.month,
+                  time.day, separator, time.hour, time.minute, time.second);
+    return text;
+}
+
+std::string ChannelToJson(const ChannelValues& values) {
+    return JsonObject()
+        .number("active", values.active)
+        .number("channel", values.channel)
+        .number("dumping", values.dumping)
+        .number("memtime", values.memTime)
+        .str();
 }
 
 } // namespace
 
-QString TransactionToText(const TransactionRecord& record) {
-    return QStringList{ChannelToStr(record.channel),
-                       AuditDateTimeToStr(record.year, record.month, record.day, record.hour,
-                                          record.minute, record.second),
-                       TagToStr(record.tag), EventToStr(record.eventCode)}
-        .join(QLatin1Char('\t'));
+std::string TransactionToText(const TransactionRecord& record) {
+    const std::array<std::string, kAuditColumnCount> texts = AuditRowTexts(record);
+    std::string line = texts[0];
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        line += '\t' + texts[i];
+    }
+    return line;
 }
 
-QString TransactionToJson(const TransactionRecord& record) {
-    // Values, not references: the record's fields are packed, and so not aligned.
-    const QJsonObject object{
-        {QStringLiteral("channel"), int{record.channel}},
-        {QStringLiteral("time"), IsoTime(record)},
-        {QStringLiteral("year"), int{record.year}},
-        {QStringLiteral("month"), int{record.month}},
-        {QStringLiteral("day"), int{record.day}},
-        {QStringLiteral("hour"), int{record.hour}},
-        {QStringLiteral("minute"), int{record.minute}},
-        {QStringLiteral("second"), int{record.second}},
-        {QStringLiteral("tag"), record.tag == 0 ? QJsonValue(QJsonValue::Null)
-                                                : QJsonValue(static_cast<qint64>(record.tag))},
-        {QStringLiteral("event"), int{record.eventCode}},
-        {QStringLiteral("text"), EventToStr(record.eventCode)}};
-    return Compact(object);
+std::string TransactionToJson(const TransactionRecord& record) {
+    // The time only where the fields name a real point in time; the raw fields always.
+    const std::optional<LocalDateTime> time = AuditPointInTime(record);
+    return JsonObject()
+        .number("channel", record.channel)
+        .number("day", record.day)
+        .number("event", record.eventCode)
+        .number("hour", record.hour)
+        .number("minute", record.minute)
+        .number("month", record.month)
+        .number("second", record.second)
+        .raw("tag", record.tag == 0 ? std::string("null") : std::to_string(record.tag))
+        .text("text", EventToStr(record.eventCode))
+        .raw("time", time ? JsonString(ClockText(*time, 'T')) : std::string("null"))
+        .number("year", record.year)
+        .str();
 }
 
-void Output::identity(const QString& version, const QString& serial) {
+void Output::identity(const std::string& version, const std::string& serial) {
     if (format_ == Format::Json) {
-        WriteLine(Compact(
-            QJsonObject{{QStringLiteral("version"), version}, {QStringLiteral("serial"), serial}}));
+        WriteLine(JsonObject().text("serial", serial).text("version", version).str());
         return;
     }
-    WriteLine(QStringLiteral("version: ") + version);
-    WriteLine(QStringLiteral("serial: ") + serial);
+    WriteLine("version: " + version);
+    WriteLine("serial: " + serial);
 }
 
-void Output::clock(const QDateTime& localTime) {
+void Output::clock(const LocalDateTime& localTime) {
     if (format_ == Format::Json) {
-        WriteLine(Compact(QJsonObject{
-            {QStringLiteral("clock"), localTime.toString(QString::fromLatin1(kClockIso))}}));
+        WriteLine(JsonObject().text("clock", ClockText(localTime, 'T')).str());
         return;
     }
-    WriteLine(QStringLiteral("clock set: ") + localTime.toString(QString::fromLatin1(kClockText)));
+    WriteLine("clock set: " + ClockText(localTime, ' '));
 }
 
 void Output::channels(const ChannelValues* channels, int count) {
     if (format_ == Format::Json) {
         if (count == 1) {
-            WriteLine(Compact(ChannelToJson(channels[0])));
+            WriteLine(ChannelToJson(channels[0]));
             return;
         }
-        QJsonArray array;
+        std::string array = "[";
         for (int i = 0; i < count; ++i) {
-            array.append(ChannelToJson(channels[i]));
+            array += (i == 0 ? "" : ",") + ChannelToJson(channels[i]);
         }
-        WriteLine(Compact(QJsonObject{{QStringLiteral("channels"), array}}));
+        WriteLine(JsonObject().raw("channels", array + ']').str());
         return;
     }
-    WriteLine(QStringLiteral("channel  active  memtime  dumping"));
+    WriteLine("channel  active  memtime  dumping");
     for (int i = 0; i < count; ++i) {
-        WriteLine(QStringLiteral("%1  %2  %3  %4")
-                      .arg(channels[i].channel, -7)
-                      .arg(channels[i].active, -6)
-                      .arg(channels[i].memTime, -7)
-                      .arg(channels[i].dumping)
-                      .trimmed());
+        char line[96];
+        std::snprintf(line, sizeof line, "%-7d  %-6d  %-7d  %d", channels[i].channel,
+                      int{channels[i].active}, int{channels[i].memTime}, int{channels[i].dumping});
+        WriteLine(line);
     }
 }
 
@@ -118,8 +173,8 @@ void Output::transaction(const TransactionRecord& record) {
 
 void Output::cleared() {
     if (format_ == Format::Json) {
-        WriteLine(Compact(QJsonObject{{QStringLiteral("cleared"), true}}));
+        WriteLine(JsonObject().raw("cleared", "true").str());
         return;
     }
-    WriteLine(QStringLiteral("transactions cleared"));
+    WriteLine("transactions cleared");
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "convert/ReaderFormats.h"
 #include <zelkor/ZelkorDll.h>
 
-#include <QDateTime>
-#include <QString>
 #include <cstdint>
+#include <string>
 
 // One channel's values as the reader holds them.
 struct ChannelValues {
@@ -15,15 +15,15 @@ struct ChannelValues {
 };
 
 // What the commands print, as text for people and shell pipes or as one JSON object a line.
-// Every line is flushed as soon as it is written, so a pipe sees it at once.
+// Every line is flushed as soon as it is written, so a pipe sees it at once. Texts are UTF-8.
 class Output {
 public:
     enum class Format { Text, Json };
 
     explicit Output(Format format) : format_(format) {}
 
-    void identity(const QString& version, const QString& serial);
-    void clock(const QDateTime& localTime);
+    void identity(const std::string& version, const std::string& serial);
+    void clock(const LocalDateTime& localTime);
     void channels(const ChannelValues* channels, int count);
     void transaction(const TransactionRecord& record);
     void cleared();
@@ -33,6 +33,6 @@ private:
 };
 
 // The texts of one transaction, tab-separated, in the order of the wizard's columns.
-QString TransactionToText(const TransactionRecord& record);
+std::string TransactionToText(const TransactionRecord& record);
 // One transaction as a JSON object on one line, without the line end.
-QString TransactionToJson(const TransactionRecord& record);
+std::string TransactionToJson(const TransactionRecord& record);

@@ -1,15 +1,12 @@
-#include "EmulatorOptions.h"
+#include "emulator/EmulatorOptions.h"
+
+#include "convert/Address.h"
+#include "convert/TextHelpers.h"
 
 #include <CLI/CLI.hpp>
-#ifdef _WIN32
-#include <ws2tcpip.h>
-#else
-#include <arpa/inet.h>
-#endif
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
-#include <sstream>
 
 namespace zelkor {
 namespace {
@@ -71,19 +68,18 @@ bool FailureFromText(const std::string& text, FaultSettings& faults) {
 } // namespace
 
 bool AddressFromText(const std::string& text, std::uint32_t& address) {
-    in_addr parsed{};
-    if (inet_pton(AF_INET, text.c_str(), &parsed) != 1) {
+    // The refusal's wording is the flag parser's own ("bad value for --ip: ..."), so the name
+    // given here is never shown.
+    try {
+        address = IpArgumentToInt("address", text);
+    } catch (const ConvertError&) {
         return false;
     }
-    address = ntohl(parsed.s_addr);
     return true;
 }
 
 std::string AddressToText(std::uint32_t address) {
-    std::ostringstream text;
-    text << (address >> 24) << '.' << ((address >> 16) & 0xFF) << '.' << ((address >> 8) & 0xFF)
-         << '.' << (address & 0xFF);
-    return text.str();
+    return IpIntToStr(address);
 }
 
 ParseOutcome ParseEmulatorOptions(const std::vector<std::string>& arguments,

@@ -31,7 +31,9 @@ ParseOutcome ParseEmulatorOptions(const std::vector<std::string>& arguments,
 
 std::string EmulatorHelpText();
 
-// Dotted IPv4 text to the library's form (first group in the top byte), and back.
+// Dotted IPv4 text to the library's form (first group in the top byte), and back, as every
+// address text is read and written (convert/Address.h): four groups of decimal digits, none above
+// 255; blanks are dropped and leading zeros read as decimal.
 bool AddressFromText(const std::string& text, std::uint32_t& address);
 std::string AddressToText(std::uint32_t address);
 

@@ -1,6 +1,6 @@
-#include "AuditListAccessible.h"
+#include "app/audit/AuditListAccessible.h"
 
-#include "AuditListView.h"
+#include "app/audit/AuditListView.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -234,17 +234,18 @@ int AuditListAccessible::indexOfChild(const QAccessibleInterface* child) const {
     if (child == nullptr || child->parent() == nullptr || child->parent()->object() != object()) {
         return -1;
     }
-    const int columns = columnCount();
-    const int headerRows = headerShown() ? 1 : 0;
     if (child->role() == QAccessible::ColumnHeader) {
-        return headerRows == 1 ? static_cast<const AuditHeaderAccessible*>(child)->column() : -1;
+        return headerShown() ? static_cast<const AuditHeaderAccessible*>(child)->column() : -1;
     }
     auto* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface();
     if (cell == nullptr || cell->rowIndex() < 0) {
         return -1;
     }
-    const qint64 index =
-        (static_cast<qint64>(cell->rowIndex()) + headerRows) * columns + cell->columnIndex();
+    return childIndex(cell->rowIndex(), cell->columnIndex(), columnCount(), headerShown());
+}
+
+int AuditListAccessible::childIndex(int row, int column, int columns, bool headerShown) {
+    const qint64 index = (static_cast<qint64>(row) + (headerShown ? 1 : 0)) * columns + column;
     return index <= INT_MAX ? static_cast<int>(index) : -1;
 }
 

@@ -25,6 +25,11 @@ public:
     // For QAccessible::installFactory: the interface of an AuditListView.
     static QAccessibleInterface* create(const QString& className, QObject* object);
 
+    // The index among the table's children of the cell at `row` (counted without the header
+    // row) and `column`: the header cells come first when the header is shown, then the cells
+    // row by row. -1 when the index does not fit an int.
+    static int childIndex(int row, int column, int columns, bool headerShown);
+
     // QAccessibleInterface
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;

@@ -1,6 +1,13 @@
-#include "AuditListModel.h"
+#include "app/audit/AuditListModel.h"
 
-#include "AuditFormats.h"
+#include "convert/AuditRow.h"
+
+static_assert(AuditListModel::ColumnCount == kAuditColumnCount &&
+                  AuditListModel::ChannelColumn == static_cast<int>(AuditColumn::Channel) &&
+                  AuditListModel::DateTimeColumn == static_cast<int>(AuditColumn::DateTime) &&
+                  AuditListModel::TagColumn == static_cast<int>(AuditColumn::Tag) &&
+                  AuditListModel::EventColumn == static_cast<int>(AuditColumn::Event),
+              "the list's columns are the row texts' columns");
 
 AuditListModel::AuditListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -74,22 +81,23 @@ void AuditListModel::clear() {
 }
 
 QString AuditListModel::text(int row, int column) const {
-    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size() || column < 0 ||
+        column >= ColumnCount) {
         return QString();
     }
     const Row& r = rows_[static_cast<std::size_t>(row)];
-    switch (column) {
-    case ChannelColumn:
-        return ChannelToStr(r.channel);
-    case DateTimeColumn:
-        return AuditDateTimeToStr(r.year, r.month, r.day, r.hour, r.minute, r.second);
-    case TagColumn:
-        return TagToStr(r.tag);
-    case EventColumn:
-        return EventToStr(r.eventCode);
-    default:
-        return QString();
-    }
+    TransactionRecord record{};
+    record.channel = r.channel;
+    record.eventCode = r.eventCode;
+    record.year = r.year;
+    record.month = r.month;
+    record.day = r.day;
+    record.hour = r.hour;
+    record.minute = r.minute;
+    record.second = r.second;
+    record.tag = r.tag;
+    // The row texts are ASCII.
+    return QString::fromLatin1(AuditCellText(record, static_cast<AuditColumn>(column)));
 }
 
 Qt::Alignment AuditListModel::columnAlignment(int column) {

@@ -1,6 +1,6 @@
-#include "AuditListView.h"
+#include "app/audit/AuditListView.h"
 
-#include "AuditListAccessible.h"
+#include "app/audit/AuditListAccessible.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -534,8 +534,8 @@ void AuditListView::keyPressEvent(QKeyEvent* event) {
 }
 
 int AuditListView::accessibleChildIndex(const QModelIndex& index) const {
-    const qint64 row = static_cast<qint64>(index.row()) + (header_->isHidden() ? 0 : 1);
-    return static_cast<int>(std::min<qint64>(row * header_->count() + index.column(), INT_MAX));
+    return AuditListAccessible::childIndex(index.row(), index.column(), header_->count(),
+                                           !header_->isHidden());
 }
 
 void AuditListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

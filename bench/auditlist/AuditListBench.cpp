@@ -4,9 +4,9 @@
 // over the list's own model (what a Qt developer would try first); the figures that matter are
 // the ratios.
 
-#include "AuditFormats.h"
 #include "AuditListModel.h"
 #include "AuditListView.h"
+#include "convert/AuditRow.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -67,10 +67,11 @@ TransactionRecord transaction(std::size_t i) {
 }
 
 QTreeWidgetItem* treeItem(const TransactionRecord& r) {
-    return new QTreeWidgetItem(
-        QStringList{ChannelToStr(r.channel),
-                    AuditDateTimeToStr(r.year, r.month, r.day, r.hour, r.minute, r.second),
-                    TagToStr(r.tag), EventToStr(r.eventCode)});
+    QStringList texts;
+    for (const std::string& text : AuditRowTexts(r)) {
+        texts.append(QString::fromLatin1(text));
+    }
+    return new QTreeWidgetItem(texts);
 }
 
 void settle() {

@@ -1,13 +1,12 @@
 // The version's bytes as window text: one character a byte, through an 8-bit code page.
-#include "ReaderFormats.h"
+#include "convert/CodePage.h"
+#include "convert/ReaderFormats.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QString>
-#include <QTemporaryDir>
 #include <clocale>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -22,16 +21,18 @@ const char16_t kFromA0ToFF[] = u"\u00A0¡¢£¤¥¦§¨©ª«¬\u00AD®¯°±²�
                                u"ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞß"
                                u"àáâãäåæçèéêëìíîïðñòóôõö÷øùúûüýþÿ";
 
-QByteArray UpperHalf() {
-    QByteArray bytes;
+constexpr char16_t kReplacement = 0xFFFD;
+
+std::string UpperHalf() {
+    std::string bytes;
     for (int byte = 0x80; byte <= 0xFF; ++byte)
-        bytes.append(static_cast<char>(byte));
+        bytes += static_cast<char>(byte);
     return bytes;
 }
 
-VersionBuffer BufferOf(const QByteArray& text) {
+VersionBuffer BufferOf(const std::string& text) {
     VersionBuffer buffer{};
-    for (int i = 0; i < text.size(); ++i)
+    for (std::size_t i = 0; i < text.size(); ++i)
         buffer.bytes[i] = static_cast<std::uint8_t>(text[i]);
     return buffer;
 }
@@ -39,24 +40,23 @@ VersionBuffer BufferOf(const QByteArray& text) {
 } // namespace
 
 TEST(EightBitToTextTest, WithoutCodePageEveryUpperByteIsItsWindows1252Character) {
-    const QString expected = QString::fromUtf16(kFrom80To9F) + QString::fromUtf16(kFromA0ToFF);
-    ASSERT_EQ(expected.size(), 128);
-    const QString text = EightBitToText(UpperHalf(), QByteArray());
-    ASSERT_EQ(text.size(), 128);
-    for (int i = 0; i < 128; ++i) {
-        EXPECT_EQ(text.at(i).unicode(), expected.at(i).unicode())
-            << "byte 0x" << std::hex << 0x80 + i;
-        EXPECT_NE(text.at(i), QChar::ReplacementCharacter);
+    const std::u16string expected = std::u16string(kFrom80To9F) + kFromA0ToFF;
+    ASSERT_EQ(expected.size(), 128u);
+    const std::u16string text = EightBitToText(UpperHalf(), std::string());
+    ASSERT_EQ(text.size(), 128u);
+    for (std::size_t i = 0; i < 128; ++i) {
+        EXPECT_EQ(text[i], expected[i]) << "byte 0x" << std::hex << 0x80 + i;
+        EXPECT_NE(text[i], kReplacement);
     }
 }
 
 TEST(EightBitToTextTest, AnUnknownCodePageIsWindows1252) {
-    EXPECT_EQ(EightBitToText("v\x80\x9F", "NO-SUCH-CODE-PAGE"), QStringLiteral(u"v\u20AC\u0178"));
+    EXPECT_EQ(EightBitToText("v\x80\x9F", "NO-SUCH-CODE-PAGE"), u"v\u20AC\u0178");
 }
 
 TEST(EightBitToTextTest, AsciiStaysAsItIs) {
-    EXPECT_EQ(EightBitToText("ZR-200 v1.4 (c)", QByteArray()), QStringLiteral("ZR-200 v1.4 (c)"));
-    EXPECT_EQ(EightBitToText("ZR-200 v1.4 (c)", "KOI8-R"), QStringLiteral("ZR-200 v1.4 (c)"));
+    EXPECT_EQ(EightBitToText("ZR-200 v1.4 (c)", std::string()), u"ZR-200 v1.4 (c)");
+    EXPECT_EQ(EightBitToText("ZR-200 v1.4 (c)", "KOI8-R"), u"ZR-200 v1.4 (c)");
 }
 
 struct CodePageCase {
@@ -70,9 +70,9 @@ class EightBitCodePageTest : public testing::TestWithParam<CodePageCase> {};
 // The system's code page where there is one; a byte it leaves undefined keeps its number.
 TEST_P(EightBitCodePageTest, EachByteIsOneCharacterOfThatCodePage) {
     const CodePageCase& c = GetParam();
-    const QString text = EightBitToText(QByteArray(c.bytes), QByteArray(c.codePage));
-    EXPECT_EQ(text, QString::fromUtf16(c.text)) << c.codePage;
-    EXPECT_EQ(text.size(), QByteArray(c.bytes).size());
+    const std::u16string text = EightBitToText(c.bytes, c.codePage);
+    EXPECT_EQ(text, c.text) << c.codePage;
+    EXPECT_EQ(text.size(), std::string(c.bytes).size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,46 +83,70 @@ INSTANTIATE_TEST_SUITE_P(
                     CodePageCase{"ISO-8859-7", "\xC1\xAE", u"\u0391\u00AE"}, // 0xAE: not in it
                     CodePageCase{"ISO-8859-15", "\xA4\xE9", u"\u20AC\u00E9"}));
 
-// The user's locale from the environment; Qt's own switch of the process to UTF-8 does not count.
+// The user's locale from the environment, whatever the process's current locale is.
 class SystemCodePageTest : public testing::Test {
 protected:
-    void SetUp() override { saved_ = qgetenv("LC_ALL"); }
+    void SetUp() override {
+        const char* saved = std::getenv("LC_ALL");
+        hadLcAll_ = saved != nullptr;
+        savedLcAll_ = hadLcAll_ ? saved : "";
+    }
     void TearDown() override {
-        qputenv("LC_ALL", saved_);
-        qunsetenv("LOCPATH");
+        if (hadLcAll_)
+            setenv("LC_ALL", savedLcAll_.c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+        unsetenv("LOCPATH");
+        if (!localeDir_.empty())
+            std::system(("rm -rf '" + localeDir_ + "'").c_str());
+    }
+    // A fresh folder for a locale made by the test.
+    std::string makeLocaleDir() {
+        char pattern[] = "/tmp/zelkor-locale-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        localeDir_ = made != nullptr ? made : "";
+        return localeDir_;
     }
 
 private:
-    QByteArray saved_;
+    bool hadLcAll_ = false;
+    std::string savedLcAll_;
+    std::string localeDir_;
 };
 
 // An 8-bit locale made for the test (Debian installs none but C and C.UTF-8).
 TEST_F(SystemCodePageTest, AnEightBitLocaleGivesItsCodePage) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QByteArray make = "localedef -i ru_RU -f KOI8-R '" + QFile::encodeName(dir.path()) +
-                            "/ru_RU.KOI8-R' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(make.constData()), 0) << make.constData();
-    qputenv("LOCPATH", QFile::encodeName(dir.path()));
-    qputenv("LC_ALL", "ru_RU.KOI8-R");
+    const std::string dir = makeLocaleDir();
+    ASSERT_FALSE(dir.empty());
+    const std::string make =
+        "localedef -i ru_RU -f KOI8-R '" + dir + "/ru_RU.KOI8-R' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    setenv("LOCPATH", dir.c_str(), 1);
+    setenv("LC_ALL", "ru_RU.KOI8-R", 1);
 
-    EXPECT_EQ(SystemCodePage(), QByteArray("KOI8-R"));
+    EXPECT_EQ(SystemCodePage(), "KOI8-R");
     const VersionBuffer buffer = BufferOf("ZR \xC1\xC2\xD7 \x9A");
-    EXPECT_EQ(VersionToWindowText(&buffer), QStringLiteral(u"ZR \u0430\u0431\u0432 \u00A0"));
+    EXPECT_EQ(VersionToWindowText(&buffer), u"ZR \u0430\u0431\u0432 \u00A0");
 }
 
 TEST_F(SystemCodePageTest, NoneInAsciiOrUtf8Locales) {
     for (const char* locale : {"C", "POSIX", "C.UTF-8"}) {
-        qputenv("LC_ALL", locale);
-        EXPECT_EQ(SystemCodePage(), QByteArray()) << locale;
+        setenv("LC_ALL", locale, 1);
+        EXPECT_EQ(SystemCodePage(), std::string()) << locale;
     }
 }
 
 // What page 2 shows: as many characters as the version has bytes, never U+FFFD.
 TEST_F(SystemCodePageTest, VersionHasOneCharacterForEveryByte) {
-    qputenv("LC_ALL", "C.UTF-8");
+    setenv("LC_ALL", "C.UTF-8", 1);
     const VersionBuffer buffer = BufferOf("ZR\x80\xC3\xA9\x81\xFF");
-    const QString text = VersionToWindowText(&buffer);
-    EXPECT_EQ(text, QStringLiteral(u"ZR\u20AC\u00C3\u00A9\u0081\u00FF"));
-    EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
+    const std::u16string text = VersionToWindowText(&buffer);
+    EXPECT_EQ(text, u"ZR\u20AC\u00C3\u00A9\u0081\u00FF");
+    EXPECT_EQ(text.find(kReplacement), std::u16string::npos);
+}
+
+// The seam the window and zelkor-ctl call: the same as the code page of the user's locale.
+TEST_F(SystemCodePageTest, TheSystemSeamUsesTheLocalesCodePage) {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    EXPECT_EQ(SystemEightBitToText("v\x80"), u"v\u20AC");
 }

@@ -1,5 +1,5 @@
 // The lines zelkor-ctl prints for a transaction, also for records no emulated reader sends.
-#include "Output.h"
+#include "ctl/Output.h"
 
 #include <gtest/gtest.h>
 
@@ -60,14 +60,79 @@ TransactionRecord Record(const RecordCase& c) {
 }
 
 TEST_P(TransactionLine, AsText) {
-    EXPECT_EQ(TransactionToText(Record(GetParam())).toStdString(), GetParam().text);
+    EXPECT_EQ(TransactionToText(Record(GetParam())), GetParam().text);
 }
 
 TEST_P(TransactionLine, AsJson) {
-    EXPECT_EQ(TransactionToJson(Record(GetParam())).toStdString(), GetParam().json);
+    EXPECT_EQ(TransactionToJson(Record(GetParam())), GetParam().json);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ctl, TransactionLine, ::testing::ValuesIn(kRecords),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The lines of the other commands, and the escapes of a version text that a script must read back.
+struct LinesCase {
+    const char* name;
+    Output::Format format;
+    void (*write)(Output&);
+    const char* lines;
+};
+
+void WriteIdentity(Output& output) {
+    // A version as the reader's code page may give it: quotes, a backslash, control characters and
+    // letters beyond ASCII (UTF-8).
+    output.identity("ZR \"1\" a\\b\tc\x01\x1F\xC3\xA9\xE2\x82\xAC/", "108-17-00012A");
+}
+
+void WriteClock(Output& output) {
+    output.clock(LocalDateTime{100, 1, 2, 3, 4, 5, 6});
+}
+
+void WriteChannels(Output& output) {
+    const ChannelValues channels[] = {{1, 1, 35, 40}, {2, 0, 60000, 65535}};
+    output.channels(channels, 2);
+}
+
+void WriteOneChannel(Output& output) {
+    const ChannelValues channel{2, 1, 0, 7};
+    output.channels(&channel, 1);
+}
+
+void WriteCleared(Output& output) {
+    output.cleared();
+}
+
+const LinesCase kLines[] = {
+    {"identity_text", Output::Format::Text, WriteIdentity,
+     "version: ZR \"1\" a\\b\tc\x01\x1F\xC3\xA9\xE2\x82\xAC/\nserial: 108-17-00012A\n"},
+    {"identity_json", Output::Format::Json, WriteIdentity,
+     R"({"serial":"108-17-00012A","version":"ZR \"1\" a\\b\tc\u0001\u001f)"
+     "\xC3\xA9\xE2\x82\xAC/\"}\n"},
+    {"clock_text", Output::Format::Text, WriteClock, "clock set: 0100-01-02 03:04:05\n"},
+    {"clock_json", Output::Format::Json, WriteClock, "{\"clock\":\"0100-01-02T03:04:05\"}\n"},
+    {"channels_text", Output::Format::Text, WriteChannels,
+     "channel  active  memtime  dumping\n1        1       35       40\n"
+     "2        0       60000    65535\n"},
+    {"channels_json", Output::Format::Json, WriteChannels,
+     R"({"channels":[{"active":1,"channel":1,"dumping":40,"memtime":35},)"
+     R"({"active":0,"channel":2,"dumping":65535,"memtime":60000}]})"
+     "\n"},
+    {"one_channel_json", Output::Format::Json, WriteOneChannel,
+     "{\"active\":1,\"channel\":2,\"dumping\":7,\"memtime\":0}\n"},
+    {"cleared_text", Output::Format::Text, WriteCleared, "transactions cleared\n"},
+    {"cleared_json", Output::Format::Json, WriteCleared, "{\"cleared\":true}\n"},
+};
+
+class OutputLines : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(OutputLines, AsPrinted) {
+    Output output(GetParam().format);
+    ::testing::internal::CaptureStdout();
+    GetParam().write(output);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ctl, OutputLines, ::testing::ValuesIn(kLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "Application.h"
 #include "HandlerGuard.h"
 #include "ModalAnswerer.h"
-#include "TextHelpers.h"
+#include "convert/TextHelpers.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -106,7 +106,7 @@ void ErrorBoxTest::guardedHandlerErrorGoesToTheBox() {
     QObject::connect(&button, &QPushButton::clicked, Guarded([&] {
         ++calls;
         if (kind == 0)
-            throw ConvertError(QStringLiteral("'1a' is not a valid integer value"));
+            throw ConvertError("'1a' is not a valid integer value");
         if (kind == 1)
             throw std::invalid_argument("Invalid argument to date encode");
         throw 42;

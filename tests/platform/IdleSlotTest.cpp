@@ -1,7 +1,7 @@
 #include "IdleSlot.h"
 
 #include "ModalAnswerer.h"
-#include "TextHelpers.h"
+#include "convert/TextHelpers.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDialog>
@@ -190,7 +190,7 @@ void IdleSlotTest::handlerErrorGoesToTheErrorBox() {
         ++calls;
         if (calls == 1) {
             done = false;
-            throw ConvertError(QStringLiteral("'1x' is not a valid integer value"));
+            throw ConvertError("'1x' is not a valid integer value");
         }
         afterThrow = true;
         loop.quit();

@@ -1,5 +1,6 @@
-#include "CallTrace.h"
+#include "zelkor/client/CallTrace.h"
 
+#include "convert/Address.h"
 #include <zelkor/ZelkorDll.h>
 #include <zelkor/ZelkorResultText.h>
 
@@ -14,12 +15,8 @@
 namespace zelkor {
 namespace {
 
-std::string AddressText(const Endpoint& endpoint) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u:%u", endpoint.address >> 24,
-                  (endpoint.address >> 16) & 0xFF, (endpoint.address >> 8) & 0xFF,
-                  endpoint.address & 0xFF, endpoint.port);
-    return text;
+std::string EndpointText(const Endpoint& endpoint) {
+    return IpIntToStr(endpoint.address) + ':' + std::to_string(endpoint.port);
 }
 
 // Local time with milliseconds: "2026-12-16 09:05:03.042".
@@ -50,10 +47,8 @@ std::string ArgumentText(const TraceArgument& argument) {
         return std::to_string(argument.value);
     case TraceArgument::Kind::Hex:
         return Hex(argument.value, 8);
-    case TraceArgument::Kind::Address: {
-        const std::string text = AddressText({argument.value, 0});
-        return text.substr(0, text.find(':'));
-    }
+    case TraceArgument::Kind::Address:
+        return IpIntToStr(argument.value);
     case TraceArgument::Kind::Pointer:
         return argument.pointer == nullptr ? std::string("null") : std::string("&") + argument.name;
     }
@@ -168,7 +163,7 @@ void CallTrace::call(const TracedCall& call, std::uint32_t code, std::uint64_t t
 
 void CallTrace::datagram(const char* what, const Endpoint& from, std::size_t size,
                          const char* reason) {
-    line(std::string(what) + " datagram from " + AddressText(from) + ", " + std::to_string(size) +
+    line(std::string(what) + " datagram from " + EndpointText(from) + ", " + std::to_string(size) +
          " bytes: " + reason);
 }
 

@@ -1,4 +1,6 @@
-#include "RegionalFormats.h"
+#include "app/RegionalFormats.h"
+
+#include <QLocale>
 
 namespace {
 
@@ -14,6 +16,29 @@ bool Closes(QChar opening, QChar c) {
 }
 
 } // namespace
+
+LocalDateTime LocalDateTimeFromQt(const QDateTime& localTime) {
+    const QDate date = localTime.date();
+    const QTime time = localTime.time();
+    LocalDateTime fields;
+    fields.year = date.year();
+    fields.month = date.month();
+    fields.day = date.day();
+    fields.hour = time.hour();
+    fields.minute = time.minute();
+    fields.second = time.second();
+    // Qt counts Monday 1 .. Sunday 7.
+    fields.dayOfWeek = date.dayOfWeek() % 7;
+    return fields;
+}
+
+QString RegionalDateTimeText(const QDateTime& localTime) {
+    // Qt's long time patterns end in a time zone, which the regional long time format has not.
+    const QLocale locale;
+    return locale.toString(localTime.date(), QLocale::ShortFormat) + QStringLiteral("  ") +
+           locale.toString(localTime.time(),
+                           WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+}
 
 QString WithoutTimeZone(const QString& pattern) {
     QString result;
