@@ -1,11 +1,18 @@
-#include "Commands.h"
+#include "ctl/Commands.h"
 
 #include <zelkor/ZelkorDll.h>
 
-bool RunClear(ReaderConnection& reader, Output& output) {
-    if (!reader.check("ClearTransactions", ClearTransactions(1))) {
-        return false;
-    }
-    output.cleared();
-    return true;
+void AddClearCommand(CLI::App& program, Session& session) {
+    CLI::App* command = NewCommand(
+        program, "clear", "clear the reader's transaction memory",
+        "\nErases every transaction the reader holds; it then holds one, \"Stack cleared\".");
+    command->callback([&session] {
+        session.run([](ReaderConnection& reader, Output& output) {
+            if (!reader.check("ClearTransactions", ClearTransactions(1))) {
+                return false;
+            }
+            output.cleared();
+            return true;
+        });
+    });
 }

@@ -1,16 +1,20 @@
 #pragma once
 
-#include "CtlRequest.h"
-
+#include <CLI/CLI.hpp>
 #include <string>
 #include <vector>
 
-enum class ParseOutcome { Run, Help, UsageError };
-
-// Reads the command line (without the program name) into `request`. On Help, `message` is the
-// help text of the program or of the command asked about; on UsageError, a one-line reason.
-ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments, CtlRequest& request,
-                              std::string& message);
-
 // Exit status of a usage error, as the BSD convention numbers it.
 constexpr int kUsageExitStatus = 64;
+
+// Runs zelkor-ctl on its arguments (without the program name): prints the help asked for, or
+// refuses the command line with one line on standard error and status 64 before anything is
+// sent, or carries out the one command. Returns the exit status.
+int RunCtl(const std::vector<std::string>& arguments);
+
+// The program's own texts and settings, to be given before any option or command.
+void SetUpProgram(CLI::App& program);
+
+// The line that explains why the command line was refused, for a parse that threw `error`:
+// judged by the error's type and by what the parse found, never by CLI11's wording.
+std::string UsageErrorText(const CLI::App& program, const CLI::ParseError& error);

@@ -1,11 +1,31 @@
-#include "Commands.h"
+#include "ctl/Commands.h"
 
 #include <zelkor/ZelkorDll.h>
 
-bool RunConfigure(const CtlRequest& request, ReaderConnection& reader, Output& output) {
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kMaxMemTime = 60000;
+constexpr int kMaxDumping = 255;
+
+const char* const kDetails = R"(
+Reads the channel's values, changes those given and writes them, then prints the channel's
+values as 'settings' does. Values are in the reader's own units: --memtime 50 is what the
+wizard shows as 5. Values out of range are refused before anything is sent.)";
+
+struct ConfigureOptions {
+    int channel = 0;
+    std::optional<int> active;
+    std::optional<int> memTime;
+    std::optional<int> dumping;
+};
+
+bool Configure(const ConfigureOptions& options, ReaderConnection& reader, Output& output) {
     ChannelValues values;
-    values.channel = request.channel;
-    const std::uint32_t channel = static_cast<std::uint32_t>(request.channel);
+    values.channel = options.channel;
+    const std::uint32_t channel = static_cast<std::uint32_t>(options.channel);
     std::uint16_t activity[2] = {0, 0};
     std::uint16_t held = 0;
     std::uint16_t places = 0;
@@ -19,24 +39,57 @@ bool RunConfigure(const CtlRequest& request, ReaderConnection& reader, Output& o
 
     // Only what was given is written: a value the reader holds but would not take back (set
     // there by other means) stays as it is.
-    if (request.active) {
-        values.active = static_cast<std::uint16_t>(*request.active);
+    if (options.active) {
+        values.active = static_cast<std::uint16_t>(*options.active);
         if (!reader.check("SetChannelActivity", SetChannelActivity(1, channel, values.active))) {
             return false;
         }
     }
-    if (request.memTime) {
-        values.memTime = static_cast<std::uint16_t>(*request.memTime);
+    if (options.memTime) {
+        values.memTime = static_cast<std::uint16_t>(*options.memTime);
         if (!reader.check("SetTagMemTime", SetTagMemTime(1, channel, values.memTime))) {
             return false;
         }
     }
-    if (request.dumping) {
-        values.dumping = static_cast<std::uint16_t>(*request.dumping);
+    if (options.dumping) {
+        values.dumping = static_cast<std::uint16_t>(*options.dumping);
         if (!reader.check("SetDumping", SetDumping(1, channel, values.dumping))) {
             return false;
         }
     }
     output.channels(&values, 1);
     return true;
+}
+
+} // namespace
+
+void AddConfigureCommand(CLI::App& program, Session& session) {
+    auto options = std::make_shared<ConfigureOptions>();
+    CLI::App* command =
+        NewCommand(program, "configure",
+                   "change one channel's activity, tag memory time or dumping", kDetails);
+    command->add_option("--channel", options->channel, "the channel to change")
+        ->option_text("1|2")
+        ->required()
+        ->check(CLI::Range(1, 2));
+    command->add_option("--active", options->active, "1 active, 0 inactive")
+        ->option_text("0|1")
+        ->check(CLI::Range(0, 1));
+    command
+        ->add_option("--memtime", options->memTime,
+                     "tag memory time in the reader's units, 0 to 60000 (the wizard shows a tenth)")
+        ->option_text("N")
+        ->check(CLI::Range(0, kMaxMemTime));
+    command->add_option("--dumping", options->dumping, "dumping value, 0 to 255")
+        ->option_text("N")
+        ->check(CLI::Range(0, kMaxDumping));
+    command->callback([&session, options] {
+        if (!options->active && !options->memTime && !options->dumping) {
+            throw CLI::ValidationError(
+                "configure: nothing to change; give --active, --memtime or --dumping");
+        }
+        session.run([options](ReaderConnection& reader, Output& output) {
+            return Configure(*options, reader, output);
+        });
+    });
 }

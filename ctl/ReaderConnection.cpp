@@ -1,11 +1,18 @@
-#include "ReaderConnection.h"
+#include "ctl/ReaderConnection.h"
 
 #include <zelkor/ZelkorDll.h>
+#include <zelkor/ZelkorResultText.h>
 
 namespace {
 // Exit statuses from 64 up have their own meanings; a result code that large (the library
 // never returns one) ends the run just below them.
 constexpr int kHighestResultStatus = 63;
+
+// A library function returns 32 bits, of which only the low 16 count.
+std::uint16_t ResultCodeOf(std::uint32_t returned) {
+    return static_cast<std::uint16_t>(returned & 0xFFFFu);
+}
+
 } // namespace
 
 ReaderConnection::~ReaderConnection() {
@@ -20,7 +27,7 @@ bool ReaderConnection::open(std::uint32_t readerAddress, std::uint32_t hostAddre
     }
     open_ = true;
     // The start is judged by DllStarted, as in the wizard; a zero result means "not running".
-    if (ToResultCode(DllStarted()) == 0) {
+    if (ResultCodeOf(DllStarted()) == 0) {
         check("DllStarted", ZELKOR_INTERFACE_ERROR);
         return false;
     }
@@ -35,7 +42,7 @@ void ReaderConnection::close() {
 }
 
 bool ReaderConnection::check(const char* call, std::uint32_t returned) {
-    const ResultCode code = ToResultCode(returned);
+    const std::uint16_t code = ResultCodeOf(returned);
     if (code == ZELKOR_OK) {
         return true;
     }
@@ -50,7 +57,7 @@ std::string ReaderConnection::failureText() const {
     if (failedCall_ == nullptr) {
         return std::string();
     }
-    return std::string(failedCall_) + ": " + ResultToStr(failedCode_).toStdString();
+    return std::string(failedCall_) + ": " + ZelkorResultText(failedCode_);
 }
 
 int ReaderConnection::exitStatus() const {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ResultCode.h"
-
 #include <cstdint>
 #include <string>
 
@@ -33,6 +31,6 @@ public:
 
 private:
     const char* failedCall_ = nullptr;
-    ResultCode failedCode_ = 0;
+    std::uint16_t failedCode_ = 0;
     bool open_ = false;
 };

@@ -1,8 +1,17 @@
-#include "Commands.h"
+#include "ctl/Commands.h"
 
 #include <zelkor/ZelkorDll.h>
 
-bool RunSettings(ReaderConnection& reader, Output& output) {
+namespace {
+
+const char* const kDetails = R"(
+Prints, for channels 1 and 2, the values as the reader holds them:
+  active   the activity word: 0 inactive, 1 active
+  memtime  the tag memory time as the reader counts it, 0 to 60000; the wizard shows a
+           tenth of it (the reader's 30 shows as 3 in the wizard)
+  dumping  the dumping value, 0 to 255)";
+
+bool ReadSettings(ReaderConnection& reader, Output& output) {
     ChannelValues channels[2];
     channels[0].channel = 1;
     channels[1].channel = 2;
@@ -25,4 +34,13 @@ bool RunSettings(ReaderConnection& reader, Output& output) {
     }
     output.channels(channels, 2);
     return true;
+}
+
+} // namespace
+
+void AddSettingsCommand(CLI::App& program, Session& session) {
+    CLI::App* command =
+        NewCommand(program, "settings",
+                   "print both channels' activity, tag memory time and dumping", kDetails);
+    command->callback([&session] { session.run(ReadSettings); });
 }

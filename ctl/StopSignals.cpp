@@ -1,4 +1,4 @@
-#include "StopSignals.h"
+#include "ctl/StopSignals.h"
 
 #include <cerrno>
 #include <ctime>

@@ -254,6 +254,52 @@ TEST(Emulator, DefaultsAndGivenValues) {
     EXPECT_EQ(options.faults.delay, milliseconds(250));
 }
 
+// The options a flag can set, as one text, to compare two parses.
+std::string Settings(const EmulatorOptions& options) {
+    std::ostringstream text;
+    text << options.readerAddress << ' ' << options.serverAddress << ' ' << options.port << ' '
+         << options.version << ' ' << options.channel.active << ' ' << options.channel.memTime
+         << ' ' << options.channel.dumping << ' ' << options.capacity << ' ' << options.rate << ' '
+         << options.faults.seed << ' ' << options.stateFile;
+    for (const std::uint8_t byte : options.serial) {
+        text << ' ' << int{byte};
+    }
+    return text.str();
+}
+
+// A default the help shows, given as the flag's value, leaves the options as they start: the
+// help takes its defaults from the options and cannot tell of an old one.
+TEST(Emulator, EveryDefaultTheHelpShowsIsTheOptionsOwn) {
+    EmulatorOptions untouched;
+    std::string error;
+    ASSERT_EQ(ParseEmulatorOptions({}, untouched, error), ParseOutcome::Run);
+    const std::string help = EmulatorHelpText();
+    // Each flag's entry: its line and the lines below it that are not another flag's.
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  --", 0) == 0) {
+            entries.emplace_back(line.substr(2, line.find(' ', 2) - 2), line);
+        } else if (!entries.empty() && line.rfind("   ", 0) == 0) {
+            entries.back().second += line;
+        }
+    }
+    const std::regex shown(R"re(\(default "?([^";)]+)"?[;)])re");
+    int defaults = 0;
+    for (const auto& [flag, description] : entries) {
+        std::smatch value;
+        if (!std::regex_search(description, value, shown)) {
+            continue;
+        }
+        ++defaults;
+        EmulatorOptions given;
+        ASSERT_EQ(ParseEmulatorOptions({flag, value[1]}, given, error), ParseOutcome::Run)
+            << flag << ' ' << value[1] << ": " << error;
+        EXPECT_EQ(Settings(given), Settings(untouched)) << flag << " shows " << value[1];
+    }
+    EXPECT_GE(defaults, 1) << help;
+}
+
 // ---- the program ----
 
 // zelkor-emu as a child process with its standard output on a pipe.
