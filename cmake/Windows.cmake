@@ -28,6 +28,8 @@ add_subdirectory(calendar)
 add_subdirectory(convert)
 add_subdirectory(zelkor)
 add_subdirectory(emulator)
+add_subdirectory(ctl)
+install(TARGETS zelkor-ctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 add_subdirectory(tests/windows)
 
 # The wizard needs Qt 6 for Windows, which Debian lacks: this option is neither built nor tested

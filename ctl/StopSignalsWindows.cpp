@@ -1,7 +1,7 @@
 // StopSignals on Windows: Ctrl+C, Ctrl+Break and the console's closing come to a handler on a
 // thread of their own, which only sets an event; the program asks between calls whether it is
 // set, so a library call under way is never cut short.
-#include "StopSignals.h"
+#include "ctl/StopSignals.h"
 
 #include <windows.h>
 

@@ -4,6 +4,7 @@
 #   ctl_in_background ARGS...   the same in the background, its output in $work/follow.out
 #   report_state          asks the emulator to write its state file (or nothing, where it
 #                         writes it by itself)
+#   file_setting PATH     PATH as the command line's side names it (wine: drive Z:)
 # and sets emu_port, state_file and work.
 
 # The reader the table expects, as zelkor-emu's arguments.
@@ -93,9 +94,15 @@ run_ctl_table() {
     echo "ok: no one listening -> 4"
 }
 
-# Ctrl+C (SIGINT) in the middle of audit --follow: the call under way ends, status 0.
+# Ctrl+C (SIGINT) in the middle of audit --follow against a reader with steady traffic (started
+# by the caller for this alone): the call under way ends, the library is stopped in order (the
+# call trace ends with DllStop, which a program cut short never makes) and the reader counts
+# exactly the lines printed as handed over. wine ends a program cut short with status 0 too, so
+# the status alone tells nothing.
+follow_reader=(--ip 127.0.0.1 --server 127.0.0.1 --rate 40)
 run_follow_stop() {
-    ZELKOR_READER_PORT="$emu_port" ctl_in_background audit --follow
+    ZELKOR_TRACE="$(file_setting "$work/trace")" ZELKOR_READER_PORT="$emu_port" \
+        ctl_in_background audit --follow
     local pid=$!
     sleep 3
     kill -0 "$pid" 2>/dev/null || fail "audit --follow ended by itself: $(cat "$work/follow.out")"
@@ -108,5 +115,11 @@ run_follow_stop() {
     kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "audit --follow did not end on Ctrl+C"; }
     wait "$pid" || code=$?
     [ "$code" -eq 0 ] || fail "audit --follow ended with $code on Ctrl+C: $(cat "$work/follow.out")"
-    echo "ok: Ctrl+C during audit --follow -> 0"
+    local lines
+    lines="$(grep -c . "$work/follow.out" || true)"
+    [ "$lines" -gt 1 ] || fail "audit --follow listed: $(cat "$work/follow.out")"
+    tail -n 1 "$work/trace" | grep -q "libZelkor DllStop() -> 0 OK" ||
+        fail "the library was not stopped in order: $(tail -n 2 "$work/trace")"
+    expect_state handed_over "$lines"
+    echo "ok: Ctrl+C during audit --follow -> 0, $lines transactions listed and acknowledged"
 }
