@@ -356,12 +356,13 @@ TEST_P(AuditPointInTimeTest, NamesARealPointInTimeOrNone) {
     if (!c.named) {
         return;
     }
-    EXPECT_EQ(time->year, c.record.year);
-    EXPECT_EQ(time->month, c.record.month);
-    EXPECT_EQ(time->day, c.record.day);
-    EXPECT_EQ(time->hour, c.record.hour);
-    EXPECT_EQ(time->minute, c.record.minute);
-    EXPECT_EQ(time->second, c.record.second);
+    // Values, not references: the record's fields are packed, and so not aligned.
+    EXPECT_EQ(time->year, int{c.record.year});
+    EXPECT_EQ(time->month, int{c.record.month});
+    EXPECT_EQ(time->day, int{c.record.day});
+    EXPECT_EQ(time->hour, int{c.record.hour});
+    EXPECT_EQ(time->minute, int{c.record.minute});
+    EXPECT_EQ(time->second, int{c.record.second});
     EXPECT_EQ(time->dayOfWeek, c.dayOfWeek);
 }
 
