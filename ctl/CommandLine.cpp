@@ -3,6 +3,7 @@
 #include "ctl/Commands.h"
 #include "ctl/Session.h"
 
+#include "convert/Address.h"
 #include <zelkor/ZelkorResultText.h>
 
 #include <cstdio>
@@ -20,14 +21,12 @@ for scripts and for many readers at a time (one process per reader).)";
 // "(1 Invalid parameter, 2 Invalid command, ...)", wrapped below the exit status column.
 std::string ResultCodeList() {
     std::string text;
-    std::string line = kIndent;
-    line += '(';
+    std::string line = std::string(kIndent) + '(';
     for (std::uint32_t code = 1; code < ZELKOR_RESULT_TEXT_COUNT; ++code) {
         const bool last = code + 1 == ZELKOR_RESULT_TEXT_COUNT;
         const std::string item =
             std::to_string(code) + ' ' + ZelkorResultText(code) + (last ? ")" : ",");
-        if (line.size() > std::string(kIndent).size() + 1 &&
-            line.size() + 1 + item.size() > kHelpWidth) {
+        if (line.size() + 1 + item.size() > kHelpWidth) {
             text += line + '\n';
             line = kIndent + item;
         } else {
@@ -40,15 +39,17 @@ std::string ResultCodeList() {
 std::string ProgramFooter() {
     return std::string(R"(
 Both addresses must be given: nothing is sent to an address that was not typed.
-A group above 255 is refused, as in the wizard.
+A group above )") +
+           std::to_string(kAddressGroupMaximum) +
+           R"( is refused, as in the wizard.
 
 Exit status:
   0    success
-  1-)") + std::to_string(ZELKOR_RESULT_TEXT_COUNT - 1) +
+  1-)" + std::to_string(ZELKOR_RESULT_TEXT_COUNT - 1) +
            R"(  the library's result code of the first call that failed, whose text goes to
        standard error, e.g. "zelkor-ctl: GetTagMemTime: )" +
-           ZelkorResultText(ZELKOR_EXCHANGE_TIMEOUT) + "\"\n" + ResultCodeList() +
-           R"(  64   a usage error; nothing was sent
+           ZelkorResultText(ZELKOR_EXCHANGE_TIMEOUT) + "\"\n" + ResultCodeList() + "  " +
+           std::to_string(kUsageExitStatus) + R"(   a usage error; nothing was sent
 
 Examples (the emulator's addresses):
   zelkor-ctl --reader 127.0.0.199 --host 127.0.0.72 info

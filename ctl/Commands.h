@@ -11,6 +11,10 @@
 // CLI::ValidationError with the one line to print), and only then sends, through Session::run.
 using AddCommand = void (*)(CLI::App& program, Session& session);
 
+// The highest values a channel takes, as 'settings' explains them and 'configure' accepts them.
+constexpr int kMaxMemTime = 60000;
+constexpr int kMaxDumping = 255;
+
 void AddInfoCommand(CLI::App& program, Session& session);
 void AddSetClockCommand(CLI::App& program, Session& session);
 void AddSettingsCommand(CLI::App& program, Session& session);

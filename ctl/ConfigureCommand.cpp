@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int kMaxMemTime = 60000;
-constexpr int kMaxDumping = 255;
-
 const char* const kDetails = R"(
 Reads the channel's values, changes those given and writes them, then prints the channel's
 values as 'settings' does. Values are in the reader's own units: --memtime 50 is what the
@@ -77,10 +74,13 @@ void AddConfigureCommand(CLI::App& program, Session& session) {
         ->check(CLI::Range(0, 1));
     command
         ->add_option("--memtime", options->memTime,
-                     "tag memory time in the reader's units, 0 to 60000 (the wizard shows a tenth)")
+                     "tag memory time in the reader's units, 0 to " + std::to_string(kMaxMemTime) +
+                         " (the wizard shows a tenth)")
         ->option_text("N")
         ->check(CLI::Range(0, kMaxMemTime));
-    command->add_option("--dumping", options->dumping, "dumping value, 0 to 255")
+    command
+        ->add_option("--dumping", options->dumping,
+                     "dumping value, 0 to " + std::to_string(kMaxDumping))
         ->option_text("N")
         ->check(CLI::Range(0, kMaxDumping));
     command->callback([&session, options] {

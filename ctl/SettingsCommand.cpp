@@ -4,12 +4,16 @@
 
 namespace {
 
-const char* const kDetails = R"(
+std::string Details() {
+    return R"(
 Prints, for channels 1 and 2, the values as the reader holds them:
   active   the activity word: 0 inactive, 1 active
-  memtime  the tag memory time as the reader counts it, 0 to 60000; the wizard shows a
+  memtime  the tag memory time as the reader counts it, 0 to )" +
+           std::to_string(kMaxMemTime) + R"(; the wizard shows a
            tenth of it (the reader's 30 shows as 3 in the wizard)
-  dumping  the dumping value, 0 to 255)";
+  dumping  the dumping value, 0 to )" +
+           std::to_string(kMaxDumping);
+}
 
 bool ReadSettings(ReaderConnection& reader, Output& output) {
     ChannelValues channels[2];
@@ -41,6 +45,6 @@ bool ReadSettings(ReaderConnection& reader, Output& output) {
 void AddSettingsCommand(CLI::App& program, Session& session) {
     CLI::App* command =
         NewCommand(program, "settings",
-                   "print both channels' activity, tag memory time and dumping", kDetails);
+                   "print both channels' activity, tag memory time and dumping", Details());
     command->callback([&session] { session.run(ReadSettings); });
 }

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -22,13 +25,16 @@ public:
         Args lastFirst(arguments.rbegin(), arguments.rend());
         try {
             program_.parse(lastFirst);
-        } catch (const CLI::ParseError&) {
+        } catch (const CLI::ParseError& error) {
+            what_ = error.what();
             return;
         }
         ADD_FAILURE() << "the parse was not refused";
     }
 
     const CLI::App& program() const { return program_; }
+    // The refusal's own text.
+    const std::string& what() const { return what_; }
 
 private:
     static CLI::App& SetUp(CLI::App& program) {
@@ -38,6 +44,7 @@ private:
 
     CLI::App program_;
     Session session_;
+    std::string what_;
 };
 
 const char* const kCommandList =
@@ -109,5 +116,45 @@ TEST(CtlProgramHelp, ListsEveryResultCodeWithItsText) {
     EXPECT_EQ(help.find(std::to_string(highest + 1) + ' ' + ZelkorResultText(highest + 1)),
               std::string::npos);
 }
+
+// set-clock's --at, read without any library's calendar: every text that is no local time is
+// refused before anything is sent (a mistake here would send, to an address where nobody
+// listens). The clock goes forward at 02:00 on 31 March 2024 in the zone used.
+class CtlAtRefused : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        const char* zone = std::getenv("TZ");
+        previousZone_ = zone == nullptr ? std::nullopt : std::optional<std::string>(zone);
+        setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+        tzset();
+    }
+    void TearDown() override {
+        if (previousZone_) {
+            setenv("TZ", previousZone_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    std::optional<std::string> previousZone_;
+};
+
+TEST_P(CtlAtRefused, AsAUsageError) {
+    const RefusedParse parse(
+        {"--reader", "127.0.0.157", "--host", "127.0.0.72", "set-clock", "--at", GetParam()});
+    EXPECT_EQ(parse.what(), std::string("--at: '") + GetParam() +
+                                "' is not a local time written as \"YYYY-MM-DD HH:MM:SS\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ctl, CtlAtRefused,
+                         ::testing::Values("2023-02-29 10:00:00", "2024-04-31 12:00:00",
+                                           "2024-13-01 00:00:00", "2024-00-10 00:00:00",
+                                           "2024-01-01 24:00:00", "2024-01-01 23:60:00",
+                                           "2024-01-01 23:59:60", "0000-01-01 00:00:00",
+                                           "2024-03-31 02:30:00", "2024-3-15 14:05:09",
+                                           "2024-03-15T14:05:09", "2024-03-15 14:05:09 ",
+                                           " 2024-03-15 14:05:9", "+024-03-15 14:05:09", ""));
 
 } // namespace
