@@ -381,13 +381,15 @@ int main(int argc, char** argv) {
                             ours[s].bytesPerRow / other.bytesPerRow,
                             ours[s].insertUs / other.insertUs, ours[s].fastestUs / other.fastestUs);
             } else {
-                std::printf("%30s | %8s %9s %9s\n", "(not measured: --baseline-max)", "-", "-", "-");
+                std::printf("%30s | %8s %9s %9s\n", "(not measured: --baseline-max)", "-", "-",
+                            "-");
             }
             std::fflush(stdout);
         }
     }
     if (baselineMax < sizes[2]) {
-        std::printf("\nThe baselines measured only up to %zu rows (--baseline-max).\n", baselineMax);
+        std::printf("\nThe baselines measured only up to %zu rows (--baseline-max).\n",
+                    baselineMax);
     }
     if (unpainted) {
         std::printf("\nWARNING: some inserts were not followed by a paint; times are too low.\n");
