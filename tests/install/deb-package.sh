@@ -11,7 +11,7 @@ sudo=""
 export DEBIAN_FRONTEND=noninteractive
 installed=0
 cleanup() {
-    [ "$installed" -eq 0 ] || $sudo apt-get remove -y zelkor >/dev/null 2>&1 || true
+    [ "$installed" -eq 0 ] || $sudo apt-get purge -y zelkor >/dev/null 2>&1 || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -56,13 +56,13 @@ QT_QPA_PLATFORM=offscreen /usr/bin/zelkor-demo >"$work/demo.log" 2>&1 &
 demo=$!
 sleep 2
 kill -0 "$demo" 2>/dev/null || fail "the installed zelkor-demo ended on its own: $(cat "$work/demo.log")"
-kill "$demo"
+kill -KILL "$demo"
 wait "$demo" 2>/dev/null || true
 
-$sudo apt-get remove -y zelkor >"$work/remove.log" 2>&1 || fail "apt-get remove failed"
+$sudo apt-get purge -y zelkor >"$work/remove.log" 2>&1 || fail "apt-get purge failed"
 installed=0
 ! dpkg -s zelkor >/dev/null 2>&1 || fail "the package is still listed after its removal"
 while read -r path; do
     [ ! -e "/usr/$path" ] && [ ! -L "/usr/$path" ] || fail "/usr/$path is left after the removal"
 done <"$work/expected"
-echo "installed, started and removed cleanly: $(basename "$deb")"
+echo "installed, started and removed cleanly in ${SECONDS} s: $(basename "$deb")"
