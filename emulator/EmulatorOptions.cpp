@@ -31,8 +31,10 @@ std::optional<unsigned long long> WholeNumber(const std::string& text, unsigned 
     return value;
 }
 
+constexpr unsigned kWordMaximum = 65535;
+
 std::optional<std::uint16_t> Word(const std::string& text) {
-    const auto value = WholeNumber(text, 65535);
+    const auto value = WholeNumber(text, kWordMaximum);
     return value ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(*value)) : std::nullopt;
 }
 
@@ -139,9 +141,10 @@ struct Refusal {
     std::string value;
 };
 
-// Every flag of zelkor-emu: its value's name, its group and description (with the default
-// taken from `defaults`), its check and where a value goes. Every flag takes one value and may
-// be given again; the values given are stored in order, so the last one counts (and every
+// Every flag of zelkor-emu: its value's name, its group and description (a default it shows is
+// taken from the options as they start), its check and where a value goes. Every flag takes one
+// value and may be given again; the values given are stored in order, so the last one counts (and
+// every
 // --fail adds a failure).
 class Flags {
 public:
@@ -221,12 +224,12 @@ void AddFlags(CLI::App& app, EmulatorOptions& options, Refusal& refusal) {
                   std::to_string(defaults.channel.active) + ")",
               Word, [&](std::uint16_t active) { options.channel.active = active; });
     flags.add("--memtime", "N",
-              "both channels' initial tag memory time, 0 to 65535 (default " +
-                  std::to_string(defaults.channel.memTime) + ")",
+              "both channels' initial tag memory time, 0 to " + std::to_string(kWordMaximum) +
+                  " (default " + std::to_string(defaults.channel.memTime) + ")",
               Word, [&](std::uint16_t memTime) { options.channel.memTime = memTime; });
     flags.add("--dumping", "N",
-              "both channels' initial dumping, 0 to 65535 (default " +
-                  std::to_string(defaults.channel.dumping) + ")",
+              "both channels' initial dumping, 0 to " + std::to_string(kWordMaximum) +
+                  " (default " + std::to_string(defaults.channel.dumping) + ")",
               Word, [&](std::uint16_t dumping) { options.channel.dumping = dumping; });
     flags.add(
         "--capacity", "N",
