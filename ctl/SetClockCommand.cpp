@@ -1,6 +1,7 @@
 #include "ctl/Commands.h"
 
 #include "convert/ReaderFormats.h"
+#include "platform/LocalClock.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <ctime>
@@ -55,7 +56,7 @@ std::optional<LocalDateTime> LocalTimeFromText(const std::string& text) {
 LocalDateTime Now() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    zelkor::platform::LocalTime(now, local);
     return LocalDateTimeFromTm(local);
 }
 

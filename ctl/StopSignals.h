@@ -3,8 +3,9 @@
 #include <chrono>
 #include <csignal>
 
-// SIGINT and SIGTERM held back for the life of the object, so that a library call under way is
-// never cut short: the program asks between calls whether one came and then ends in order.
+// SIGINT and SIGTERM (on Windows Ctrl+C, Ctrl+Break and the console's closing, in
+// StopSignalsWindows.cpp) held back for the life of the object, so that a library call under
+// way is never cut short: the program asks between calls whether one came and then ends in order.
 // The library runs on the calling thread, so holding them back there is enough.
 class StopSignals {
 public:
@@ -19,7 +20,9 @@ public:
     bool waitForStop(std::chrono::milliseconds pause);
 
 private:
+#ifndef _WIN32
     sigset_t stopSet_;
     sigset_t previous_;
+#endif
     bool stopped_ = false;
 };

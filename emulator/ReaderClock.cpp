@@ -1,5 +1,7 @@
 #include "ReaderClock.h"
 
+#include "platform/LocalClock.h"
+
 #include <ctime>
 
 namespace zelkor {
@@ -20,7 +22,7 @@ CivilTime ReaderClock::now(Clock::time_point at) const {
 CivilTime HostLocalTime() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    platform::LocalTime(now, local);
     CivilTime time;
     time.year = local.tm_year + 1900;
     time.month = local.tm_mon + 1;

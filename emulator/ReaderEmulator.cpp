@@ -4,14 +4,10 @@
 #include "protocol/Frame.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <poll.h>
 #include <sstream>
-#include <unistd.h>
 
 namespace zelkor {
 namespace {
@@ -56,32 +52,19 @@ ReaderEmulator::ReaderEmulator(const EmulatorOptions& options)
     : options_(options), endpoint_{options.readerAddress, options.port},
       state_(options.version, options.serial, options.channel, options.capacity,
              static_cast<std::uint32_t>(std::random_device{}()), HostLocalTime()),
-      generator_(options.faults.seed), faults_(options.faults) {
-    if (::pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
-        wakePipe_[0] = wakePipe_[1] = -1;
-    }
-}
+      generator_(options.faults.seed), faults_(options.faults) {}
 
 ReaderEmulator::ReaderEmulator(const EmulatorOptions& options, ReaderState state)
     : options_(options), endpoint_{options.readerAddress, options.port}, state_(std::move(state)),
       generator_(options.faults.seed), faults_(options.faults) {
-    if (::pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
-        wakePipe_[0] = wakePipe_[1] = -1;
-    }
     state_.record({0, event::ReaderOn, 0});
 }
 
-ReaderEmulator::~ReaderEmulator() {
-    for (int fd : wakePipe_) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-}
+ReaderEmulator::~ReaderEmulator() = default;
 
 std::string ReaderEmulator::open() {
-    if (wakePipe_[0] < 0) {
-        return "cannot create the wake-up pipe";
+    if (!wakeUp_.ready()) {
+        return "cannot create the wake-up";
     }
     const int error = socket_.open(endpoint_);
     if (error != 0) {
@@ -103,10 +86,7 @@ void ReaderEmulator::requestStateReport() noexcept {
 }
 
 void ReaderEmulator::wake() noexcept {
-    if (wakePipe_[1] >= 0) {
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t written = ::write(wakePipe_[1], &byte, 1);
-    }
+    wakeUp_.wake();
 }
 
 void ReaderEmulator::run() {
@@ -120,29 +100,31 @@ void ReaderEmulator::run() {
             std::lock_guard<std::mutex> lock(mutex_);
             wait = waitLimit(Clock::now());
         }
-        pollfd entries[2] = {{socket_.fd(), POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
-        const int ready = ::poll(entries, 2, static_cast<int>(ms));
-        if (ready < 0 && errno != EINTR) {
+        const WakeUp::Waited waited =
+            wakeUp_.wait(socket_.fd(), std::chrono::duration_cast<std::chrono::milliseconds>(wait));
+        if (waited == WakeUp::Waited::Failed) {
             break;
-        }
-        if (entries[1].revents & POLLIN) {
-            char drain[64];
-            while (::read(wakePipe_[0], drain, sizeof drain) > 0) {
-            }
         }
         if (reportWanted_.exchange(false)) {
             writeStateFile();
         }
-        std::lock_guard<std::mutex> lock(mutex_);
-        // One datagram a wake-up: a second one waiting wakes the next poll at once, and the
-        // usual single request costs no receive that finds nothing.
-        if ((entries[0].revents & POLLIN) != 0 && socket_.receiveNow(datagram_)) {
-            serve(datagram_);
+        bool served = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            // One datagram a wake-up: a second one waiting wakes the next wait at once, and the
+            // usual single request costs no receive that finds nothing.
+            if (waited == WakeUp::Waited::Datagram && socket_.receiveNow(datagram_)) {
+                serve(datagram_);
+                served = true;
+            }
+            const Clock::time_point now = Clock::now();
+            generateDue(now);
+            sendDue(now);
         }
-        const Clock::time_point now = Clock::now();
-        generateDue(now);
-        sendDue(now);
+        // Without a way to ask for it, the state file follows every datagram served.
+        if (served && !kReportOnRequest) {
+            writeStateFile();
+        }
     }
     writeStateFile();
 }
@@ -325,13 +307,14 @@ bool ReaderEmulator::writeStateFile() const {
     // Written aside and renamed, so a reader of the file never sees half of it.
     const std::string partial = options_.stateFile + ".partial";
     {
-        std::ofstream out(partial, std::ios::trunc);
+        // The same bytes on every system: lines end in a line feed alone.
+        std::ofstream out(partial, std::ios::trunc | std::ios::binary);
         out << FormatStateReport(snapshot());
         if (!out) {
             return false;
         }
     }
-    return std::rename(partial.c_str(), options_.stateFile.c_str()) == 0;
+    return PutFileInPlace(partial, options_.stateFile);
 }
 
 } // namespace zelkor

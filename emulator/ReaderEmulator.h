@@ -4,6 +4,7 @@
 #include "EventGenerator.h"
 #include "FaultPlan.h"
 #include "ReaderState.h"
+#include "WakeUp.h"
 #include "net/UdpSocket.h"
 #include "protocol/Frame.h"
 
@@ -95,7 +96,7 @@ private:
     Endpoint endpoint_;
     UdpSocket socket_;
     Datagram datagram_;
-    int wakePipe_[2] = {-1, -1};
+    WakeUp wakeUp_;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> reportWanted_{false};
 

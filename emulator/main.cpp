@@ -1,8 +1,8 @@
-// zelkor-emu: plays a reader on a loopback address until SIGINT or SIGTERM.
+// zelkor-emu: plays a reader on a loopback address until SIGINT or SIGTERM (Ctrl+C on Windows).
 #include "EmulatorOptions.h"
 #include "ReaderEmulator.h"
+#include "WakeUp.h"
 
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -12,23 +12,16 @@ namespace {
 
 zelkor::ReaderEmulator* g_emulator = nullptr;
 
-extern "C" void OnStopSignal(int) {
+void Stop() {
     if (g_emulator != nullptr) {
         g_emulator->stop();
     }
 }
 
-extern "C" void OnReportSignal(int) {
+void Report() {
     if (g_emulator != nullptr) {
         g_emulator->requestStateReport();
     }
-}
-
-void Handle(int signal, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
 }
 
 } // namespace
@@ -55,9 +48,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_emulator = &emulator;
-    Handle(SIGINT, OnStopSignal);
-    Handle(SIGTERM, OnStopSignal);
-    Handle(SIGUSR1, OnReportSignal);
+    zelkor::OnRequestsFromOutside(Stop, Report);
 
     const zelkor::Endpoint endpoint = emulator.endpoint();
     std::cout << "zelkor-emu ready: reader " << zelkor::AddressToText(endpoint.address) << " port "

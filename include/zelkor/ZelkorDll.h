@@ -19,7 +19,9 @@
 #define ZELKOR_CALL
 #endif
 
-#if defined(_WIN32)
+#if defined(_WIN32) && defined(ZELKOR_BUILDING_LIBRARY)
+#define ZELKOR_EXPORT /* Zelkor.def names the exports, undecorated */
+#elif defined(_WIN32)
 #define ZELKOR_EXPORT __declspec(dllimport)
 #elif defined(ZELKOR_BUILDING_LIBRARY)
 #define ZELKOR_EXPORT __attribute__((visibility("default")))

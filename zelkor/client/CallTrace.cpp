@@ -4,6 +4,9 @@
 #include <zelkor/ZelkorDll.h>
 #include <zelkor/ZelkorResultText.h>
 
+#include "platform/AppendMode.h"
+#include "platform/LocalClock.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,13 +21,17 @@ std::string EndpointText(const Endpoint& endpoint) {
 
 // Local time with milliseconds: "2026-12-16 09:05:03.042".
 std::string LocalTimeNow() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  now - std::chrono::system_clock::from_time_t(seconds))
+                                  .count();
     std::tm local{};
-    localtime_r(&now.tv_sec, &local);
+    platform::LocalTime(seconds, local);
     char text[40];
     const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    std::snprintf(text + length, sizeof text - length, ".%03ld", now.tv_nsec / 1000000);
+    std::snprintf(text + length, sizeof text - length, ".%03lld",
+                  static_cast<long long>(milliseconds));
     return text;
 }
 
@@ -108,7 +115,7 @@ std::unique_ptr<CallTrace> CallTrace::FromSetting(const char* setting, std::FILE
     if (std::strcmp(setting, "1") == 0) {
         return std::unique_ptr<CallTrace>(new CallTrace(stderr, false));
     }
-    std::FILE* file = std::fopen(setting, "ae");
+    std::FILE* file = std::fopen(setting, platform::kAppendNotInherited);
     if (file == nullptr) {
         const int error = errno;
         std::fprintf(errors,

@@ -1,0 +1,44 @@
+# The Windows build, cross-compiled with mingw-w64 (cmake/mingw-w64-i686.cmake): Zelkor.dll, the
+# emulator and the command line, with the tests that run them under wine. No Qt for Windows is
+# at hand, so no window: it would be built on Windows with Qt 6 from the same sources.
+include(GNUInstallDirs)
+enable_testing()
+# The programs beside Zelkor.dll, where Windows looks for it first.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+# The compiler's runtime linked into each program and the DLL: they need only Windows' own DLLs.
+add_link_options(-static)
+
+# CLI11 is header only; Debian's copy lives among the build machine's headers, which must not
+# reach the cross compiler, so only its folder is put in view.
+find_path(ZELKOR_CLI11_INCLUDE CLI/CLI.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(zelkor_cli11_view ${CMAKE_BINARY_DIR}/cli11)
+file(MAKE_DIRECTORY ${zelkor_cli11_view}/include)
+file(CREATE_LINK ${ZELKOR_CLI11_INCLUDE}/CLI ${zelkor_cli11_view}/include/CLI SYMBOLIC)
+file(WRITE ${zelkor_cli11_view}/CLI11Config.cmake
+     "if(NOT TARGET CLI11::CLI11)\n"
+     "  add_library(CLI11::CLI11 INTERFACE IMPORTED)\n"
+     "  set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES\n"
+     "                        ${zelkor_cli11_view}/include)\n"
+     "endif()\n")
+set(CLI11_DIR ${zelkor_cli11_view} CACHE PATH "CLI11's headers, seen by the cross compiler" FORCE)
+
+add_subdirectory(include)
+add_subdirectory(platform)
+add_subdirectory(calendar)
+add_subdirectory(convert)
+add_subdirectory(zelkor)
+add_subdirectory(emulator)
+add_subdirectory(ctl)
+install(TARGETS zelkor-ctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+add_subdirectory(tests/windows)
+
+# The wizard needs Qt 6 for Windows, which Debian lacks: this option is neither built nor tested
+# here. On Windows with Qt 6 it adds the window's folders, linked to Zelkor.dll by name.
+option(ZELKOR_WINDOW "Build the wizard too (needs Qt 6 for Windows)" OFF)
+if(ZELKOR_WINDOW)
+    find_package(Qt6 6.2 REQUIRED COMPONENTS Core Gui Widgets)
+    qt_standard_project_setup()
+    add_subdirectory(reader)
+    add_subdirectory(app)
+endif()
+include(cmake/Packaging.cmake)

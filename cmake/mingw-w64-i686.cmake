@@ -1,0 +1,19 @@
+# Cross-compiles for 32-bit Windows with Debian's mingw-w64 (the posix thread model, which
+# std::mutex needs); wine runs the results, also as CTest's emulator.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86)
+
+set(ZELKOR_MINGW_PREFIX i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${ZELKOR_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${ZELKOR_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${ZELKOR_MINGW_PREFIX}-windres)
+set(CMAKE_DLLTOOL ${ZELKOR_MINGW_PREFIX}-dlltool)
+set(CMAKE_OBJDUMP ${ZELKOR_MINGW_PREFIX}-objdump)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${ZELKOR_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -1,0 +1,125 @@
+# Sourced by the Windows tests: zelkor-ctl's command table against one emulated reader on
+# 127.0.0.1, the same cases whichever side runs under wine. The caller defines
+#   ctl ARGS...           runs the command line against the reader (ZELKOR_READER_PORT set)
+#   ctl_in_background ARGS...   the same in the background, its output in $work/follow.out
+#   report_state          asks the emulator to write its state file (or nothing, where it
+#                         writes it by itself)
+#   file_setting PATH     PATH as the command line's side names it (wine: drive Z:)
+# and sets emu_port, state_file and work.
+
+# The reader the table expects, as zelkor-emu's arguments.
+table_reader=(--ip 127.0.0.1 --server 127.0.0.1 --rate 0 --version "Table reader 2.1"
+    --serial 1011121314152A000000000000000000)
+
+tab=$'\t'
+# Arguments | exit status | standard output, exactly (\n between lines); one case a line.
+ctl_cases=(
+    "info|0|version: Table reader 2.1\nserial: 2A29-13-121110"
+    "--json info|0|{\"serial\":\"2A29-13-121110\",\"version\":\"Table reader 2.1\"}"
+    "settings|0|channel  active  memtime  dumping\n1        1       30       0\n2        1       30       0"
+    "--json settings|0|{\"channels\":[{\"active\":1,\"channel\":1,\"dumping\":0,\"memtime\":30},{\"active\":1,\"channel\":2,\"dumping\":0,\"memtime\":30}]}"
+    "configure --channel 2 --active 0 --dumping 9|0|channel  active  memtime  dumping\n2        0       30       9"
+    "set-clock --at 2024-03-15_14:05:09|0|clock set: 2024-03-15 14:05:09"
+    "--json set-clock --at 2024-03-15_14:05:09|0|{\"clock\":\"2024-03-15T14:05:09\"}"
+    "audit|0|AUDIT"
+    "--json audit|0|"
+    "clear|0|IGNORE"
+)
+# Usage errors: status 64, nothing printed and nothing sent.
+usage_cases=("configure --channel 3" "configure --channel 1 --dumping 256" "bogus" "info --reader")
+
+# Waits up to 20 s for the emulator's state file to hold KEY=VALUE.
+expect_state() {
+    local key="$1" value="$2"
+    report_state
+    for _ in $(seq 1 200); do
+        grep -qx "$key=$value" "$state_file" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "the reader's $key is not $value: $(grep "^$key=" "$state_file" 2>/dev/null)"
+}
+
+run_ctl_table() {
+    local case args status expected out code
+    for case in "${ctl_cases[@]}"; do
+        IFS='|' read -r args status expected <<<"$case"
+        # An underscore in a case stands for a blank inside one argument.
+        local argv=()
+        read -r -a argv <<<"$args"
+        argv=("${argv[@]//_/ }")
+        code=0
+        out="$(ZELKOR_READER_PORT="$emu_port" ctl "${argv[@]}" 2>"$work/err" | tr -d '\r')" || code=$?
+        [ "$code" -eq "$status" ] || fail "'$args' ended with $code, not $status: $(cat "$work/err")"
+        case "$expected" in
+        IGNORE) ;;
+        AUDIT)
+            # The reader's own first event, once; the time is when the emulator started.
+            [[ "$out" =~ ^0${tab}[0-9]{2}-[0-9]{2}-[0-9]{2}\ [0-9:]{8}${tab}${tab}Reader\ ON$ ]] ||
+                fail "'$args' printed: $out"
+            ;;
+        *)
+            [ "$out" == "$(printf '%b' "$expected")" ] || fail "'$args' printed: $out"
+            ;;
+        esac
+        echo "ok: $args -> $code"
+    done
+    expect_state active2 0
+    expect_state dumping2 9
+    expect_state clears 1
+
+    local before after
+    sleep 1
+    report_state
+    sleep 1
+    before="$(sed -n 's/^requests=//p' "$state_file")"
+    for args in "${usage_cases[@]}"; do
+        code=0
+        out="$(ZELKOR_READER_PORT="$emu_port" ctl $args 2>"$work/err")" || code=$?
+        [ "$code" -eq 64 ] && [ -z "$out" ] || fail "'$args' ended with $code, printing: $out"
+        grep -q "zelkor-ctl: " "$work/err" || fail "'$args' told nothing: $(cat "$work/err")"
+    done
+    sleep 1
+    report_state
+    sleep 1
+    after="$(sed -n 's/^requests=//p' "$state_file")"
+    [ -n "$before" ] && [ "$before" == "$after" ] ||
+        fail "usage errors reached the reader: requests $before before, $after after"
+    echo "ok: usage errors -> 64, nothing sent"
+
+    # A port where no one listens: the refusal the system reports is no answer (4).
+    code=0
+    ZELKOR_READER_PORT=1 ctl info >/dev/null 2>"$work/err" || code=$?
+    [ "$code" -eq 4 ] || fail "a port where no one listens ended with $code, not 4: $(cat "$work/err")"
+    grep -q "DllStart: Exchange timeout" "$work/err" || fail "no timeout told: $(cat "$work/err")"
+    echo "ok: no one listening -> 4"
+}
+
+# Ctrl+C (SIGINT) in the middle of audit --follow against a reader with steady traffic (started
+# by the caller for this alone): the call under way ends, the library is stopped in order (the
+# call trace ends with DllStop, which a program cut short never makes) and the reader counts
+# exactly the lines printed as handed over. wine ends a program cut short with status 0 too, so
+# the status alone tells nothing.
+follow_reader=(--ip 127.0.0.1 --server 127.0.0.1 --rate 40)
+run_follow_stop() {
+    ZELKOR_TRACE="$(file_setting "$work/trace")" ZELKOR_READER_PORT="$emu_port" \
+        ctl_in_background audit --follow
+    local pid=$!
+    sleep 3
+    kill -0 "$pid" 2>/dev/null || fail "audit --follow ended by itself: $(cat "$work/follow.out")"
+    kill -INT "$pid"
+    local code=0
+    for _ in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "audit --follow did not end on Ctrl+C"; }
+    wait "$pid" || code=$?
+    [ "$code" -eq 0 ] || fail "audit --follow ended with $code on Ctrl+C: $(cat "$work/follow.out")"
+    local lines
+    lines="$(grep -c . "$work/follow.out" || true)"
+    [ "$lines" -gt 1 ] || fail "audit --follow listed: $(cat "$work/follow.out")"
+    tail -n 1 "$work/trace" | grep -q "libZelkor DllStop() -> 0 OK" ||
+        fail "the library was not stopped in order: $(tail -n 2 "$work/trace")"
+    expect_state handed_over "$lines"
+    echo "ok: Ctrl+C during audit --follow -> 0, $lines transactions listed and acknowledged"
+}

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The Linux zelkor-ctl against zelkor-emu.exe under wine: the command table, Ctrl+C during
+# audit --follow, and the emulator's own end on Ctrl+C with its state file written.
+#   linux-ctl-against-emu-exe.sh ZELKOR-EMU.EXE LINUX-ZELKOR-CTL
+set -euo pipefail
+emu_exe="$1"
+linux_ctl="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+source "$here/wine.bash"
+source "$here/ctl-table.bash"
+emu_pid=""
+cleanup() {
+    [ -z "$emu_pid" ] || kill -KILL "$emu_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+ctl() { "$linux_ctl" --reader 127.0.0.1 --host 127.0.0.1 "$@"; }
+ctl_in_background() { "$linux_ctl" --reader 127.0.0.1 --host 127.0.0.1 "$@" >"$work/follow.out" 2>&1 & }
+# zelkor-emu.exe writes its state file after every datagram it served.
+file_setting() { echo "$1"; }
+report_state() { :; }
+
+state_file="$work/state"
+# Starts zelkor-emu.exe on a free port of 127.0.0.1; wine sees the whole Linux tree as drive Z:.
+start_emu_exe() {
+    "$wine_command" "$emu_exe" --port 0 "$@" --state-file "Z:${state_file//\//\\}" \
+        >"$work/emu.out" 2>&1 &
+    emu_pid=$!
+    emu_port=""
+    for _ in $(seq 1 600); do
+        emu_port="$(sed -n 's/^zelkor-emu ready: reader [0-9.]* port \([0-9]*\),.*/\1/p' "$work/emu.out")"
+        [ -n "$emu_port" ] && return 0
+        kill -0 "$emu_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    fail "zelkor-emu.exe did not get ready: $(cat "$work/emu.out")"
+}
+# Ctrl+C ends the emulator in order: status 0, and the state file written at its end.
+stop_emu_exe() {
+    rm -f "$state_file"
+    kill -INT "$emu_pid"
+    local code=0
+    wait "$emu_pid" || code=$?
+    emu_pid=""
+    [ "$code" -eq 0 ] || fail "zelkor-emu.exe ended with $code on Ctrl+C"
+    grep -qx "$1" "$state_file" || fail "no state file at the end: $(cat "$state_file" 2>&1)"
+}
+
+start_emu_exe "${table_reader[@]}"
+run_ctl_table
+stop_emu_exe "active2=0"
+echo "ok: zelkor-emu.exe ends on Ctrl+C and writes its state"
+start_emu_exe "${follow_reader[@]}"
+run_follow_stop
+stop_emu_exe "dumping1=0"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The Windows ZIP as cpack makes it: exactly the kit's files, and its programs start under wine
+# from the unpacked folder with nothing else beside them.
+#   zip-package.sh BUILD_DIR FILE...   (the files the ZIP must hold, below its top folder)
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+shift
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+source "$here/wine.bash"
+trap 'rm -rf "$work"' EXIT
+
+(cd "$work" && cpack -G ZIP --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1) ||
+    { cat "$work/cpack.log" >&2; fail "cpack -G ZIP failed"; }
+zip="$(find "$work" -maxdepth 1 -name 'zelkor-*-win32.zip')"
+[ -n "$zip" ] || fail "no zelkor-*-win32.zip made"
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && cmake -E tar xf "$zip")
+top="$(find "$work/unpacked" -mindepth 1 -maxdepth 1 -type d)"
+(cd "$top" && find . -type f | sed 's|^\./||' | sort) >"$work/held"
+printf '%s\n' "$@" | sort >"$work/expected"
+diff -u "$work/expected" "$work/held" || fail "the ZIP holds other files than the kit's"
+
+for program in "$top"/bin/*.exe; do
+    run_wine "$program" --help >"$work/help" 2>&1 || fail "$(basename "$program") --help failed"
+    grep -q "zelkor-" "$work/help" || fail "$(basename "$program") --help said: $(cat "$work/help")"
+    echo "ok: $(basename "$program") --help from the unpacked ZIP"
+done
+echo "$(basename "$zip"): $(wc -l <"$work/held") files, $(du -k "$zip" | cut -f1) KiB"
