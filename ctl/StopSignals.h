@@ -1,11 +1,16 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 
 // SIGINT and SIGTERM held back for the life of the object, so that a library call under way is
 // never cut short: the program asks between calls whether one came and then ends in order.
-// The library runs on the calling thread, so holding them back there is enough.
+// The library runs on the calling thread, so holding them back there is enough. A thread of
+// the object's own takes the first one, so that asking costs no system call.
 class StopSignals {
 public:
     StopSignals();
@@ -14,12 +19,18 @@ public:
     StopSignals& operator=(const StopSignals&) = delete;
 
     // True once SIGINT or SIGTERM has come.
-    bool stopRequested();
+    bool stopRequested() const { return stopped_.load(std::memory_order_acquire); }
     // Waits up to `pause`; true when a stop signal came meanwhile (the wait then ends at once).
     bool waitForStop(std::chrono::milliseconds pause);
 
 private:
+    void takeSignal();
+
     sigset_t stopSet_;
     sigset_t previous_;
-    bool stopped_ = false;
+    std::atomic<bool> stopped_{false};
+    bool closing_ = false; // guarded by mutex_
+    std::mutex mutex_;
+    std::condition_variable came_;
+    std::thread taker_;
 };
