@@ -1,58 +1,46 @@
 #include "ctl/StopSignals.h"
 
-#include <cerrno>
-#include <ctime>
+#include <pthread.h>
 
 StopSignals::StopSignals() {
     sigemptyset(&stopSet_);
     sigaddset(&stopSet_, SIGINT);
     sigaddset(&stopSet_, SIGTERM);
-    sigprocmask(SIG_BLOCK, &stopSet_, &previous_);
+    pthread_sigmask(SIG_BLOCK, &stopSet_, &previous_);
+    // Started with the signals held back, as every thread it starts: none is ended by one.
+    taker_ = std::thread([this] { takeSignal(); });
 }
 
 StopSignals::~StopSignals() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closing_ = true;
+    }
+    // Ends the taker's wait when no stop signal came; sent to it alone, it is taken there (or
+    // dropped with the thread, when a stop signal ended it first).
+    pthread_kill(taker_.native_handle(), SIGTERM);
+    taker_.join();
     // A stop signal already taken is not raised again; one still pending ends the program as
     // it would have.
-    sigprocmask(SIG_SETMASK, &previous_, nullptr);
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
-bool StopSignals::stopRequested() {
-    if (!stopped_) {
-        sigset_t pending;
-        sigemptyset(&pending);
-        sigpending(&pending);
-        if (sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1) {
-            const timespec now{0, 0};
-            // Takes the signal, so that it does not end the program once unblocked.
-            while (sigtimedwait(&stopSet_, nullptr, &now) < 0 && errno == EINTR) {
-            }
-            stopped_ = true;
-        }
+void StopSignals::takeSignal() {
+    int number = 0;
+    while (sigwait(&stopSet_, &number) != 0) {
     }
-    return stopped_;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!closing_) {
+        stopped_.store(true, std::memory_order_release);
+        came_.notify_all();
+    }
+}
+
+bool StopSignals::stopRequested() const {
+    return stopped_.load(std::memory_order_acquire);
 }
 
 bool StopSignals::waitForStop(std::chrono::milliseconds pause) {
-    if (stopRequested()) {
-        return true;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + pause;
-    for (;;) {
-        const auto left = deadline - std::chrono::steady_clock::now();
-        if (left <= std::chrono::steady_clock::duration::zero()) {
-            return false;
-        }
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-        const auto nanoseconds =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds);
-        const timespec wait{static_cast<time_t>(seconds.count()),
-                            static_cast<long>(nanoseconds.count())};
-        if (sigtimedwait(&stopSet_, nullptr, &wait) >= 0) {
-            stopped_ = true;
-            return true;
-        }
-        if (errno != EINTR) {
-            return false;
-        }
-    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    return came_.wait_for(lock, pause, [this] { return stopRequested(); });
 }

@@ -1,12 +1,20 @@
 #pragma once
 
 #include <chrono>
+
+#ifndef _WIN32
+#include <atomic>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
+#endif
 
 // SIGINT and SIGTERM (on Windows Ctrl+C, Ctrl+Break and the console's closing, in
 // StopSignalsWindows.cpp) held back for the life of the object, so that a library call under
 // way is never cut short: the program asks between calls whether one came and then ends in order.
-// The library runs on the calling thread, so holding them back there is enough.
+// The library runs on the calling thread, so holding them back there is enough. A thread of
+// the object's own takes the first one, so that asking costs no system call.
 class StopSignals {
 public:
     StopSignals();
@@ -14,15 +22,21 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
-    // True once SIGINT or SIGTERM has come.
-    bool stopRequested();
+    // True once a stop signal has come.
+    bool stopRequested() const;
     // Waits up to `pause`; true when a stop signal came meanwhile (the wait then ends at once).
     bool waitForStop(std::chrono::milliseconds pause);
 
 private:
 #ifndef _WIN32
+    void takeSignal();
+
     sigset_t stopSet_;
     sigset_t previous_;
+    std::atomic<bool> stopped_{false};
+    bool closing_ = false; // guarded by mutex_
+    std::mutex mutex_;
+    std::condition_variable came_;
+    std::thread taker_;
 #endif
-    bool stopped_ = false;
 };

@@ -40,20 +40,12 @@ StopSignals::~StopSignals() {
     SetEvent(g_ended);
 }
 
-bool StopSignals::stopRequested() {
-    if (!stopped_ && WaitForSingleObject(g_stop, 0) == WAIT_OBJECT_0) {
-        stopped_ = true;
-    }
-    return stopped_;
+bool StopSignals::stopRequested() const {
+    return WaitForSingleObject(g_stop, 0) == WAIT_OBJECT_0;
 }
 
 bool StopSignals::waitForStop(std::chrono::milliseconds pause) {
-    if (stopRequested()) {
-        return true;
-    }
-    if (pause.count() > 0 &&
-        WaitForSingleObject(g_stop, static_cast<DWORD>(pause.count())) == WAIT_OBJECT_0) {
-        stopped_ = true;
-    }
-    return stopped_;
+    // The event stays set once a stop came.
+    const DWORD wait = pause.count() > 0 ? static_cast<DWORD>(pause.count()) : 0;
+    return WaitForSingleObject(g_stop, wait) == WAIT_OBJECT_0;
 }

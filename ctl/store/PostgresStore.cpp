@@ -1,9 +1,9 @@
 #include "store/PostgresStore.h"
 
+#include "store/LibPq.h"
 #include "store/StoreSchema.h"
 
 #include <cstdlib>
-#include <libpq-fe.h>
 
 namespace {
 
@@ -20,19 +20,20 @@ std::string FirstLine(const char* message) {
     return line;
 }
 
-std::string Why(PGconn* conn, const char* what) {
-    return std::string(what) + ": " + FirstLine(PQerrorMessage(conn));
+std::string Why(const LibPq& pq, PGconn* conn, const char* what) {
+    return std::string(what) + ": " + FirstLine(pq.PQerrorMessage(conn));
 }
 
 // Runs a statement that returns no rows; false with the reason in `error`.
-bool Exec(PGconn* conn, const std::string& sql, const char* what, std::string& error) {
-    PGresult* result = PQexec(conn, sql.c_str());
-    const bool done =
-        PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+bool Exec(const LibPq& pq, PGconn* conn, const std::string& sql, const char* what,
+          std::string& error) {
+    PGresult* result = pq.PQexec(conn, sql.c_str());
+    const bool done = pq.PQresultStatus(result) == PGRES_COMMAND_OK ||
+                      pq.PQresultStatus(result) == PGRES_TUPLES_OK;
     if (!done) {
-        error = Why(conn, what);
+        error = Why(pq, conn, what);
     }
-    PQclear(result);
+    pq.PQclear(result);
     return done;
 }
 
@@ -55,37 +56,38 @@ std::string CreateSchema() {
 }
 
 // The schema's version lives in a table of its own, one row; none yet in a new database.
-bool EnsureSchema(PGconn* conn, std::string& error) {
-    if (!Exec(conn, "BEGIN", "cannot begin", error)) {
+bool EnsureSchema(const LibPq& pq, PGconn* conn, std::string& error) {
+    if (!Exec(pq, conn, "BEGIN", "cannot begin", error)) {
         return false;
     }
     bool done =
-        Exec(conn, kSchemaLock, "cannot lock the schema", error) &&
-        Exec(conn, "CREATE TABLE IF NOT EXISTS transactions_schema (version integer NOT NULL)",
+        Exec(pq, conn, kSchemaLock, "cannot lock the schema", error) &&
+        Exec(pq, conn, "CREATE TABLE IF NOT EXISTS transactions_schema (version integer NOT NULL)",
              "cannot create the schema's version table", error);
     if (done) {
-        PGresult* result = PQexec(conn, "SELECT max(version) FROM transactions_schema");
-        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-            error = Why(conn, "cannot read the schema version");
+        PGresult* result = pq.PQexec(conn, "SELECT max(version) FROM transactions_schema");
+        if (pq.PQresultStatus(result) != PGRES_TUPLES_OK) {
+            error = Why(pq, conn, "cannot read the schema version");
             done = false;
         } else {
-            const int version = PQgetisnull(result, 0, 0) ? 0 : std::atoi(PQgetvalue(result, 0, 0));
+            const int version =
+                pq.PQgetisnull(result, 0, 0) ? 0 : std::atoi(pq.PQgetvalue(result, 0, 0));
             if (version > kStoreSchemaVersion) {
                 error = "the database's schema version " + std::to_string(version) +
                         " is newer than this program's " + std::to_string(kStoreSchemaVersion);
                 done = false;
             } else if (version < kStoreSchemaVersion) {
-                done = Exec(conn, CreateSchema(), "cannot create the table", error);
+                done = Exec(pq, conn, CreateSchema(), "cannot create the table", error);
             }
         }
-        PQclear(result);
+        pq.PQclear(result);
     }
     if (!done) {
-        PGresult* rollback = PQexec(conn, "ROLLBACK");
-        PQclear(rollback);
+        PGresult* rollback = pq.PQexec(conn, "ROLLBACK");
+        pq.PQclear(rollback);
         return false;
     }
-    return Exec(conn, "COMMIT", "cannot create the table", error);
+    return Exec(pq, conn, "COMMIT", "cannot create the table", error);
 }
 
 std::string InsertStatement() {
@@ -100,30 +102,35 @@ std::string InsertStatement() {
 } // namespace
 
 std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& uri, std::string& error) {
-    std::unique_ptr<PostgresStore> store(new PostgresStore);
-    store->conn_ = PQconnectdb(uri.c_str());
-    if (PQstatus(store->conn_) != CONNECTION_OK) {
-        error = Why(store->conn_, "cannot connect");
+    const LibPq* loaded = LoadLibPq(error);
+    if (loaded == nullptr) {
+        return nullptr;
+    }
+    const LibPq& pq = *loaded;
+    std::unique_ptr<PostgresStore> store(new PostgresStore(pq));
+    store->conn_ = pq.PQconnectdb(uri.c_str());
+    if (pq.PQstatus(store->conn_) != CONNECTION_OK) {
+        error = Why(pq, store->conn_, "cannot connect");
         return nullptr;
     }
     // The server's notices (a table that exists already) are not the collector's output.
-    PQsetNoticeProcessor(
+    pq.PQsetNoticeProcessor(
         store->conn_, [](void*, const char*) {}, nullptr);
-    if (!EnsureSchema(store->conn_, error)) {
+    if (!EnsureSchema(pq, store->conn_, error)) {
         return nullptr;
     }
     return store;
 }
 
 PostgresStore::~PostgresStore() {
-    PQfinish(conn_);
+    pq_->PQfinish(conn_);
 }
 
 TransactionStore::Result PostgresStore::store(const StoredTransaction& row, std::string& error) {
-    if (PQstatus(conn_) != CONNECTION_OK) {
-        PQreset(conn_);
-        if (PQstatus(conn_) != CONNECTION_OK) {
-            error = Why(conn_, "cannot connect again");
+    if (pq_->PQstatus(conn_) != CONNECTION_OK) {
+        pq_->PQreset(conn_);
+        if (pq_->PQstatus(conn_) != CONNECTION_OK) {
+            error = Why(*pq_, conn_, "cannot connect again");
             return Result::Failed;
         }
     }
@@ -155,14 +162,14 @@ TransactionStore::Result PostgresStore::store(const StoredTransaction& row, std:
         params[kTime] = nullptr;
     }
     static const std::string insert = InsertStatement();
-    PGresult* result = PQexecParams(conn_, insert.c_str(), store_schema::kInsertColumnCount,
-                                    nullptr, params, nullptr, nullptr, 0);
+    PGresult* result = pq_->PQexecParams(conn_, insert.c_str(), store_schema::kInsertColumnCount,
+                                         nullptr, params, nullptr, nullptr, 0);
     Result outcome = Result::Failed;
-    if (PQresultStatus(result) == PGRES_COMMAND_OK) {
-        outcome = std::string(PQcmdTuples(result)) == "1" ? Result::Stored : Result::SeenAgain;
+    if (pq_->PQresultStatus(result) == PGRES_COMMAND_OK) {
+        outcome = std::string(pq_->PQcmdTuples(result)) == "1" ? Result::Stored : Result::SeenAgain;
     } else {
-        error = Why(conn_, "cannot store the row");
+        error = Why(*pq_, conn_, "cannot store the row");
     }
-    PQclear(result);
+    pq_->PQclear(result);
     return outcome;
 }

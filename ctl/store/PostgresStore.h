@@ -6,10 +6,11 @@
 #include <string>
 
 struct pg_conn;
+struct LibPq;
 
-// The table in a PostgreSQL database through libpq. Each row is a transaction of its own,
-// committed with the server's default synchronous commit. A connection that was lost is made
-// again at the next try.
+// The table in a PostgreSQL database through libpq, loaded when the first store is opened. Each row
+// is a transaction of its own, committed with the server's default synchronous commit. A connection
+// that was lost is made again at the next try.
 class PostgresStore : public TransactionStore {
 public:
     static std::unique_ptr<PostgresStore> open(const std::string& uri, std::string& error);
@@ -20,7 +21,8 @@ public:
     Result store(const StoredTransaction& row, std::string& error) override;
 
 private:
-    PostgresStore() = default;
+    explicit PostgresStore(const LibPq& pq) : pq_(&pq) {}
 
+    const LibPq* pq_;
     pg_conn* conn_ = nullptr;
 };

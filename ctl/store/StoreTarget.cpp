@@ -1,6 +1,6 @@
 #include "store/StoreTarget.h"
 
-#include <libpq-fe.h>
+#include "store/LibPq.h"
 
 namespace {
 
@@ -16,18 +16,25 @@ std::optional<StoreTarget> ParseStoreTarget(const std::string& text, std::string
         return std::nullopt;
     }
     if (StartsWith(text, "postgresql://") || StartsWith(text, "postgres://")) {
+        std::string unloaded;
+        const LibPq* pq = LoadLibPq(unloaded);
+        if (pq == nullptr) {
+            // Without libpq the URI cannot be read here; opening it then says why, as a target
+            // that cannot be opened, before anything is asked of the reader.
+            return StoreTarget{StoreTarget::Kind::Postgres, text};
+        }
         char* error = nullptr;
-        PQconninfoOption* options = PQconninfoParse(text.c_str(), &error);
+        PQconninfoOption* options = pq->PQconninfoParse(text.c_str(), &error);
         if (options == nullptr) {
             why = "not a PostgreSQL URI: " +
                   (error != nullptr ? std::string(error) : std::string("out of memory"));
             while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) {
                 why.pop_back();
             }
-            PQfreemem(error);
+            pq->PQfreemem(error);
             return std::nullopt;
         }
-        PQconninfoFree(options);
+        pq->PQconninfoFree(options);
         return StoreTarget{StoreTarget::Kind::Postgres, text};
     }
     // Another scheme is a mistake, not a file name: "mysql://host/db" names no SQLite file.

@@ -101,7 +101,8 @@ std::map<std::string, std::string> EmulatorProcess::readState() const {
     return state;
 }
 
-CtlResult RunCtl(const std::vector<std::string>& arguments, int port) {
+CtlResult RunCtl(const std::vector<std::string>& arguments, int port,
+                 const std::map<std::string, std::string>& environment) {
     const std::string outPath = TempPath("out");
     const std::string errPath = TempPath("err");
     const std::string program = ZELKOR_CTL_PATH;
@@ -114,6 +115,9 @@ CtlResult RunCtl(const std::vector<std::string>& arguments, int port) {
         ::dup2(out, STDOUT_FILENO);
         ::dup2(err, STDERR_FILENO);
         for (const auto& [name, value] : CtlEnvironment(port)) {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        for (const auto& [name, value] : environment) {
             ::setenv(name.c_str(), value.c_str(), 1);
         }
         ::execv(program.c_str(), argv.data());

@@ -52,8 +52,9 @@ constexpr const char* kCtlZone = "UTC0";
 
 // zelkor-ctl with `arguments`, talking to `port`; waits for it to end, for as long as a child
 // process is given (ChildProcess::kPatience): a run that does not end by then is killed and
-// the wait throws.
-CtlResult RunCtl(const std::vector<std::string>& arguments, int port);
+// the wait throws. `environment` is set in it besides the library's port and time budget.
+CtlResult RunCtl(const std::vector<std::string>& arguments, int port,
+                 const std::map<std::string, std::string>& environment = {});
 
 // zelkor-ctl running in the background with its standard output on a pipe.
 class CtlProcess : public test::ChildProcess {

@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 
 #include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <sqlite3.h>
@@ -191,6 +192,22 @@ TEST(CollectorFileTest, AReadOnlyPlaceEndsWithTheStoreCode) {
                emulator.port());
     EXPECT_EQ(result.status, kStoreFailed) << result.err;
     EXPECT_NE(result.err.find("/proc/zelkor-audit.db"), std::string::npos) << result.err;
+    EXPECT_EQ(emulator.stop().at("requests"), "0");
+}
+
+TEST(CollectorLibPqTest, WithoutLibpqAPostgresTargetCannotBeOpenedAndNothingIsSent) {
+    // libpq is loaded only for a postgresql:// target. A file of its name that is no library,
+    // found first, stands for a machine without it: the run then fails as a store that cannot
+    // be opened, naming the library, and everything else still runs.
+    TempFolder folder;
+    std::ofstream(folder.file("libpq.so.5")) << "not a library\n";
+    EmulatorProcess emulator("127.0.0.147", {"--rate", "0"});
+    const CtlResult result =
+        RunCtl(Join(ctltest::Addresses(emulator), {"audit", "--store", "postgresql:///audit"}),
+               emulator.port(), {{"LD_LIBRARY_PATH", folder.path()}});
+    EXPECT_EQ(result.status, kStoreFailed) << result.err;
+    ASSERT_EQ(ctltest::Lines(result.err).size(), 1u) << result.err;
+    EXPECT_EQ(result.err.rfind("zelkor-ctl: store: cannot load libpq.so.5", 0), 0u) << result.err;
     EXPECT_EQ(emulator.stop().at("requests"), "0");
 }
 

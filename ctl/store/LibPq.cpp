@@ -1,0 +1,51 @@
+#include "store/LibPq.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+struct Loaded {
+    LibPq functions;
+    std::string why; // empty when every function was found
+};
+
+Loaded Load() {
+    Loaded loaded;
+    // Local: libpq's symbols must not stand in for another library's of the same name.
+    void* handle = dlopen(kLibPqFile, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* error = dlerror();
+        loaded.why =
+            std::string("cannot load ") + kLibPqFile + " (needed for postgresql:// targets)";
+        if (error != nullptr) {
+            loaded.why += ": ";
+            loaded.why += error;
+        }
+        return loaded;
+    }
+    std::string missing;
+#define ZELKOR_LIBPQ_FIND(name)                                                                    \
+    loaded.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));             \
+    if (loaded.functions.name == nullptr && missing.empty()) {                                     \
+        missing = #name;                                                                           \
+    }
+    ZELKOR_LIBPQ_FUNCTIONS(ZELKOR_LIBPQ_FIND)
+#undef ZELKOR_LIBPQ_FIND
+    if (!missing.empty()) {
+        // Left loaded: other functions may already point into it, and it is never used.
+        loaded.why = std::string(kLibPqFile) + " has no function " + missing;
+    }
+    return loaded;
+}
+
+} // namespace
+
+const LibPq* LoadLibPq(std::string& why) {
+    // Thread-safe and once: the store may be opened from any thread.
+    static const Loaded loaded = Load();
+    if (!loaded.why.empty()) {
+        why = loaded.why;
+        return nullptr;
+    }
+    return &loaded.functions;
+}
