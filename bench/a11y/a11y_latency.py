@@ -52,15 +52,19 @@ def main():
     app = application(PROGRAM_PID)
     pages, page3 = to_page3(app, READER, HOST)
     go_on = find(page3, "push button", "Continue")
-    finish = find(children(pages)[3], "push button", "Finish")
-    if go_on is None or finish is None:
-        fail("page 3's Continue or the audit page's Finish is missing from the tree")
+    # The audit page's controls, looked up while the program is quiet.
+    audit = children(pages)[3]
+    finish = find(audit, "push button", "Finish")
+    table = find(audit, "table", "Online audit")
+    if go_on is None or finish is None or table is None:
+        fail("page 3's Continue or the audit page's Finish or list is missing from the tree")
 
     on_page3 = time_calls(go_on)
     press(go_on, "Continue on page 3")
     until("page 4", lambda: has_state(finish, pyatspi.STATE_SHOWING), 60)
-    # Polling has begun once the status line reads a poll's result.
-    time.sleep(1)
+    # Polling has begun once a poll has brought a row into the list (the emulator makes one a
+    # second).
+    until("a row in the audit list", lambda: table.queryTable().nRows >= 1, 60)
     on_page4 = time_calls(finish)
 
     print(f"AT-SPI calls, {CALLS} of each, milliseconds per call")
