@@ -10,12 +10,18 @@ and 90th percentile on both pages and the ratio of the medians, then presses Fin
     a11y_latency.py PROGRAM_PID READER_ADDRESS HOST_ADDRESS CALLS
 """
 
+import os
 import statistics
-import subprocess
 import sys
 import time
 
 import pyatspi
+
+# The driver the end-to-end tests walk the wizard with.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
+                                "e2e"))
+from atspi_driver import (application, children, fail, find, has_state, press,  # noqa: E402
+                          press_to_end, to_page3, until)
 
 PROGRAM_PID = int(sys.argv[1])
 READER = sys.argv[2]
@@ -28,53 +34,6 @@ QUERIES = {
     "GetExtents": lambda acc: acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS),
     "GetIndexInParent": lambda acc: acc.getIndexInParent(),
 }
-
-
-def fail(text):
-    print(f"a11y_latency: FAIL: {text}", file=sys.stderr, flush=True)
-    sys.exit(1)
-
-
-def until(what, condition, seconds=60):
-    deadline = time.monotonic() + seconds
-    while True:
-        try:
-            value = condition()
-            if value:
-                return value
-        except Exception:
-            pass
-        if time.monotonic() > deadline:
-            fail(f"gave up after {seconds}s waiting for {what}")
-        time.sleep(0.1)
-
-
-def children(acc):
-    return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
-
-
-def find(root, role, name, shown=True):
-    def match(acc):
-        return (acc.getRoleName() == role and acc.name == name and
-                (not shown or acc.getState().contains(pyatspi.STATE_SHOWING)))
-    return until(f"the {role} {name!r}", lambda: pyatspi.findDescendant(root, match))
-
-
-def press(acc):
-    def do():
-        action = acc.queryAction()
-        names = [action.getName(i) for i in range(action.nActions)]
-        return action.doAction(names.index("Press")) or True
-    until("a press", do)
-
-
-def type_into(field, text):
-    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zelkor SDK Demo$",
-                    "windowfocus", "--sync", "%1"], check=True, timeout=30)
-    until("the focus in an address field", lambda: field.queryComponent().grabFocus())
-    until("the field focused", lambda: field.getState().contains(pyatspi.STATE_FOCUSED))
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], check=True)
-    subprocess.run(["xdotool", "type", "--delay", "40", text], check=True)
 
 
 def time_calls(acc):
@@ -90,29 +49,22 @@ def time_calls(acc):
 
 def main():
     pyatspi.setTimeout(5000, 15000)
-    app = until("the program on the accessibility bus", lambda: next(
-        (a for a in children(pyatspi.Registry.getDesktop(0))
-         if a is not None and a.get_process_id() == PROGRAM_PID), None))
-    press(find(app, "push button", "OK"))
-    window = until("the wizard", lambda: next(
-        (w for w in children(app) if w.name == "Zelkor SDK Demo"), None))
-    type_into(find(window, "text", "Reader IP address"), READER)
-    type_into(find(window, "text", "Host IP address"), HOST)
-    press(find(window, "push button", "Continue"))
-    for button in ("1. Version", "2. Get serial", "3. Setup RTC"):
-        press(find(window, "push button", button))
-    go_on = find(window, "push button", "Continue")
-    until("page 2's Continue enabled", lambda: go_on.getState().contains(pyatspi.STATE_ENABLED))
-    press(go_on)
-    until("page 3", lambda: find(window, "push button", "Write settings"))
-    page3 = find(window, "push button", "Continue")
-    finish = find(window, "push button", "Finish", shown=False)
+    app = application(PROGRAM_PID)
+    pages, page3 = to_page3(app, READER, HOST)
+    go_on = find(page3, "push button", "Continue")
+    # The audit page's controls, looked up while the program is quiet.
+    audit = children(pages)[3]
+    finish = find(audit, "push button", "Finish")
+    table = find(audit, "table", "Online audit")
+    if go_on is None or finish is None or table is None:
+        fail("page 3's Continue or the audit page's Finish or list is missing from the tree")
 
-    on_page3 = time_calls(page3)
-    press(page3)
-    until("page 4", lambda: finish.getState().contains(pyatspi.STATE_SHOWING))
-    # Polling has begun once the status line reads a poll's result.
-    time.sleep(1)
+    on_page3 = time_calls(go_on)
+    press(go_on, "Continue on page 3")
+    until("page 4", lambda: has_state(finish, pyatspi.STATE_SHOWING), 60)
+    # Polling has begun once a poll has brought a row into the list (the emulator makes one a
+    # second).
+    until("a row in the audit list", lambda: table.queryTable().nRows >= 1, 60)
     on_page4 = time_calls(finish)
 
     print(f"AT-SPI calls, {CALLS} of each, milliseconds per call")
@@ -127,10 +79,7 @@ def main():
     every3 = [t for name in QUERIES for t in on_page3[name]]
     print(f"SUMMARY page3_median_ms={statistics.median(every3):.3f} "
           f"page4_median_ms={statistics.median(every4):.3f} aim_page4_median_ms=5")
-    try:
-        finish.queryAction().doAction(0)
-    except Exception:
-        pass
+    press_to_end(finish)
 
 
 main()

@@ -4,25 +4,15 @@
 # through AT-SPI by a11y-walk.py (python3-pyatspi) from the warning to Finish.
 #
 #   a11y-e2e.sh PROGRAM EMULATOR
-ZELKOR_DEMO="$1"
-ZELKOR_EMU="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/a11y-session.bash"
 source "$here/xharness.bash"
+a11y_wizard_setup "$1" "$2"
 
-READER=127.0.0.199
-SERVER=127.0.0.72
-unset LD_LIBRARY_PATH
-
-[ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
-    fail "python3-pyatspi is missing"
 start_xvfb
 start_a11y_bus
 start_emulator --ip "$READER" --server "$SERVER" --rate 1
-spawn program.log "$ZELKOR_DEMO"
-PROGRAM_PID=$LAST_PID
-await_window 30 Warning
-xdotool windowfocus --sync "$WINDOW"
+start_wizard
 
 /usr/bin/python3 "$here/a11y-walk.py" "$PROGRAM_PID" "$READER" "$SERVER" ||
     fail "the accessibility walk failed"

@@ -39,3 +39,28 @@ start_a11y_bus() {
 # running: the X platform and its AT-SPI bridge switched on.
 export QT_QPA_PLATFORM=xcb
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+# a11y_wizard_setup PROGRAM EMULATOR: what the scripts that drive the wizard through AT-SPI
+# (python3-pyatspi) start from: the two programs in ZELKOR_DEMO and ZELKOR_EMU, the reader's and
+# the host's loopback addresses in READER and SERVER, and the library the program was linked
+# with, not one from the caller's LD_LIBRARY_PATH. Called after xharness.bash is sourced.
+a11y_wizard_setup() {
+    ZELKOR_DEMO="$1"
+    ZELKOR_EMU="$2"
+    READER=127.0.0.199
+    SERVER=127.0.0.72
+    unset LD_LIBRARY_PATH
+    # The walks import their driver from the source tree, which stays as it is.
+    export PYTHONDONTWRITEBYTECODE=1
+    [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
+        fail "python3-pyatspi is missing"
+}
+
+# start_wizard [PREFIX...]: the program (run under PREFIX, e.g. taskset, if given) up to its
+# warning, with the keyboard on it; its process id in PROGRAM_PID.
+start_wizard() {
+    spawn program.log "$@" "$ZELKOR_DEMO"
+    PROGRAM_PID=$LAST_PID
+    await_window 30 Warning
+    xdotool windowfocus --sync "$WINDOW"
+}

@@ -15,11 +15,13 @@ there (the table, the buttons) is looked up before the page is entered.
 """
 
 import re
-import subprocess
 import sys
 import time
 
 import pyatspi
+
+from atspi_driver import (application, children, fail, find, has_state, note, patiently, press,
+                          press_to_end, text_of, to_page3, until, walk)
 
 PROGRAM_PID = int(sys.argv[1])
 READER = sys.argv[2]
@@ -53,70 +55,6 @@ EVENTS = {"New tag found", "Tag loss", "Gate is on", "Gate is off", "Car sensor 
 ROW_PATTERNS = [re.compile(r"[0-9]{1,3}"), re.compile(r"[0-9]{2}-[0-9]{2}-[0-9]{2} [0-9:]{8}"),
                 re.compile(r"(0x[0-9A-F]{8})?"), None]
 
-START = time.monotonic()
-
-
-def note(text):
-    print(f"a11y-walk [{time.monotonic() - START:.1f}s]: {text}", flush=True)
-
-
-def fail(text):
-    print(f"a11y-walk: FAIL: {text}", file=sys.stderr, flush=True)
-    sys.exit(1)
-
-
-def patiently(what, query, seconds=30):
-    """Runs query until it answers without an error (the program may be inside a poll)."""
-    deadline = time.monotonic() + seconds
-    while True:
-        try:
-            return query()
-        except Exception as error:  # the bridge's timeouts and dead references alike
-            if time.monotonic() > deadline:
-                fail(f"no answer within {seconds}s to {what}: {error}")
-            time.sleep(0.1)
-
-
-def until(what, condition, seconds=30):
-    """Waits for condition() to be true, its queries retried."""
-    deadline = time.monotonic() + seconds
-    while True:
-        try:
-            value = condition()
-            if value:
-                return value
-        except Exception:
-            pass
-        if time.monotonic() > deadline:
-            fail(f"gave up after {seconds}s waiting for {what}")
-        time.sleep(0.1)
-
-
-def has_state(acc, state):
-    return acc.getState().contains(state)
-
-
-def children(acc):
-    return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
-
-
-def walk(acc):
-    """acc and everything below it, depth first; tables are not walked into (their cells are
-    read through the table interface)."""
-    yield acc
-    if acc.getRole() == pyatspi.ROLE_TABLE:
-        return
-    for child in children(acc):
-        yield from walk(child)
-
-
-def find(root, role, name):
-    for acc in walk(root):
-        if acc.getRoleName() == role and acc.name == name:
-            return acc
-    return None
-
-
 def focusable(root, shown=True):
     return [acc for acc in walk(root) if has_state(acc, pyatspi.STATE_FOCUSABLE) and
             (not shown or has_state(acc, pyatspi.STATE_SHOWING))]
@@ -135,58 +73,6 @@ def check_focusable(what, root, expected, shown=True):
              f" (seen {seen})")
     note(f"{what}: {len(seen)} focusable controls, each with its role and name")
     return controls
-
-
-def press(acc, what):
-    def do():
-        action = acc.queryAction()
-        names = [action.getName(i) for i in range(action.nActions)]
-        index = names.index("Press") if "Press" in names else names.index("Toggle")
-        return action.doAction(index)
-    patiently(f"pressing {what}", do)
-
-
-def application():
-    def found():
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in children(desktop):
-            if app is not None and app.get_process_id() == PROGRAM_PID:
-                return app
-        return None
-    return until("the program on the accessibility bus", found)
-
-
-def top_level(app, role, name):
-    return until(f"the {role} \"{name}\"",
-                 lambda: next((w for w in children(app)
-                               if w.getRoleName() == role and w.name == name), None))
-
-
-def shown_page(pages):
-    shown = [p for p in children(pages) if has_state(p, pyatspi.STATE_SHOWING)]
-    return shown[0] if len(shown) == 1 else None
-
-
-def await_page(pages, index):
-    """Waits until page `index` (1 to 4) is the one shown; the page control is named after it."""
-    until(f"page {index}", lambda: pages.name == f"Step{index}" and shown_page(pages) is not None)
-    return shown_page(pages)
-
-
-def type_into(field, text):
-    # The keys go to the window the X server gives the keyboard to.
-    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zelkor SDK Demo$",
-                    "windowfocus", "--sync", "%1"], check=True, timeout=30)
-    patiently("the focus into an address field", lambda: field.queryComponent().grabFocus())
-    until("the address field to take the focus",
-          lambda: has_state(field, pyatspi.STATE_FOCUSED), 10)
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], check=True)
-    subprocess.run(["xdotool", "type", "--delay", "40", text], check=True)
-
-
-def text_of(acc):
-    t = acc.queryText()
-    return t.getText(0, -1)
 
 
 def row_count(table):
@@ -245,38 +131,18 @@ def check_row(texts):
 
 def main():
     pyatspi.setTimeout(2000, 15000)
-    app = application()
+    app = application(PROGRAM_PID)
     note(f"the program is on the accessibility bus as {app.name!r}")
 
-    warning = top_level(app, "dialog", "Warning")
-    check_focusable("the warning", warning, FOCUSABLE["warning"])
-    ok = find(warning, "push button", "OK")
-    press(ok, "OK")
+    def check(what, root):
+        if what == "pages":
+            if not has_state(root, pyatspi.STATE_FOCUSABLE):
+                fail("the page control does not take the focus")
+        else:
+            check_focusable("the warning" if what == "warning" else f"page {what}", root,
+                            FOCUSABLE[what])
 
-    window = top_level(app, "filler", "Zelkor SDK Demo")
-    pages = until("the page control", lambda: next(
-        (acc for acc in walk(window) if acc.getRoleName() == "layered pane"), None))
-    if not has_state(pages, pyatspi.STATE_FOCUSABLE):
-        fail("the page control does not take the focus")
-
-    page = await_page(pages, 1)
-    check_focusable("page 1", page, FOCUSABLE[1])
-    type_into(find(page, "text", "Reader IP address"), READER)
-    type_into(find(page, "text", "Host IP address"), HOST)
-    press(find(page, "push button", "Continue"), "Continue on page 1")
-
-    page = await_page(pages, 2)
-    check_focusable("page 2", page, FOCUSABLE[2])
-    for button in ("1. Version", "2. Get serial", "3. Setup RTC"):
-        press(find(page, "push button", button), button)
-    version = find(page, "text", "Version")
-    until("the version text", lambda: text_of(version) != "")
-    note(f"version read as {text_of(version)!r}, serial {text_of(find(page, 'text', 'Get serial'))!r}")
-    go_on = find(page, "push button", "Continue")
-    until("page 2's Continue enabled", lambda: has_state(go_on, pyatspi.STATE_ENABLED))
-    press(go_on, "Continue on page 2")
-
-    page = await_page(pages, 3)
+    pages, page = to_page3(app, READER, HOST, check)
     check_focusable("page 3", page, FOCUSABLE[3])
     for name, low, high in UP_DOWNS:
         spin = find(page, "spin button", name)
@@ -359,11 +225,7 @@ def main():
     check_row(top)
     note(f"Clear: {before} rows before, {after} right after, then the top one reads {top}")
 
-    # Finish ends the program; the bridge may not answer the press any more.
-    try:
-        finish.queryAction().doAction(0)
-    except Exception:
-        pass
+    press_to_end(finish)
     note("Finish pressed")
 
 

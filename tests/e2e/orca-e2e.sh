@@ -5,19 +5,12 @@
 # of a sound device. orca-walk.py walks every page by keyboard and checks what Orca says.
 #
 #   orca-e2e.sh PROGRAM EMULATOR
-ZELKOR_DEMO="$1"
-ZELKOR_EMU="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/a11y-session.bash"
 source "$here/xharness.bash"
-
-READER=127.0.0.199
-SERVER=127.0.0.72
-unset LD_LIBRARY_PATH
+a11y_wizard_setup "$1" "$2"
 
 command -v orca >/dev/null || fail "orca is missing (package orca)"
-[ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
-    fail "python3-pyatspi is missing"
 start_xvfb
 start_a11y_bus
 start_window_manager
@@ -54,10 +47,7 @@ start_orca() {
 orca_started() { grep -qs 'ORCA: Startup complete' "$SPEECH_LOG" || process_ended "$ORCA_PID"; }
 start_orca
 
-spawn program.log "$ZELKOR_DEMO"
-PROGRAM_PID=$LAST_PID
-await_window 30 Warning
-xdotool windowfocus --sync "$WINDOW"
+start_wizard
 
 /usr/bin/python3 "$here/orca-walk.py" "$PROGRAM_PID" "$SPEECH_LOG" "$READER" "$SERVER" ||
     fail "the walk with the screen reader failed"

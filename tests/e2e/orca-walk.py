@@ -19,6 +19,8 @@ import time
 
 import pyatspi
 
+from atspi_driver import application, fail, key, note, type_text, until
+
 PROGRAM_PID = int(sys.argv[1])
 SPEECH_LOG = sys.argv[2]
 READER = sys.argv[3]
@@ -32,18 +34,6 @@ VERSION = "Zelkor reader emulator 1.0"
 SERIAL = "108-17-00012A"
 MEMORY_TIME = "3"
 DUMPING = "0"
-
-START = time.monotonic()
-
-
-def note(text):
-    print(f"orca-walk [{time.monotonic() - START:.1f}s]: {text}", flush=True)
-
-
-def fail(text):
-    print(f"orca-walk: FAIL: {text}", file=sys.stderr, flush=True)
-    sys.exit(1)
-
 
 class Speech:
     """What Orca has said so far, read from its debug file as it grows."""
@@ -100,14 +90,6 @@ class Speech:
 speech = Speech(SPEECH_LOG)
 
 
-def key(*keys):
-    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True, timeout=30)
-
-
-def type_text(text):
-    subprocess.run(["xdotool", "type", "--delay", "40", text], check=True, timeout=60)
-
-
 def stop(keys, what, *words):
     """Presses the keys and waits for the words of the focus stop they lead to."""
     mark = speech.mark()
@@ -123,35 +105,15 @@ def walk_stops(stops):
 
 # AT-SPI, only for the list.
 
-def patiently(what, query, seconds=30):
-    deadline = time.monotonic() + seconds
-    while True:
-        try:
-            value = query()
-            if value is not None:
-                return value
-        except Exception as error:  # the bridge's timeouts and dead references alike
-            if time.monotonic() > deadline:
-                fail(f"no answer within {seconds}s to {what}: {error}")
-        if time.monotonic() > deadline:
-            fail(f"gave up after {seconds}s waiting for {what}")
-        time.sleep(0.1)
-
-
 def audit_table():
-    def found():
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in (desktop.getChildAtIndex(i) for i in range(desktop.childCount)):
-            if app is not None and app.get_process_id() == PROGRAM_PID:
-                return pyatspi.findDescendant(
-                    app, lambda a: a.getRoleName() == "table" and a.name == "Online audit")
-        return None
-    return patiently("the audit list on the accessibility bus", found)
+    app = application(PROGRAM_PID)
+    return until("the audit list on the accessibility bus", lambda: pyatspi.findDescendant(
+        app, lambda a: a.getRoleName() == "table" and a.name == "Online audit"))
 
 
 def row_words(table, row):
     """The cells of a row that Orca should say (the tag and the event may be empty)."""
-    cells = [patiently("a cell", lambda c=c: table.queryTable().getAccessibleAt(row, c).name)
+    cells = [until("a cell", lambda c=c: table.queryTable().getAccessibleAt(row, c).name)
              for c in range(4)]
     return cells, [cells[1]] + [c for c in cells[2:] if c]
 
@@ -166,7 +128,7 @@ def selected_row(table):
     def one():
         rows = table.queryTable().getSelectedRows()
         return rows[0] if len(rows) == 1 else None
-    return patiently("the selected row", one)
+    return until("the selected row", one)
 
 
 def click_top_row(table):
@@ -174,7 +136,7 @@ def click_top_row(table):
         x, y, w, h = table.queryTable().getAccessibleAt(0, 0).queryComponent().getExtents(
             pyatspi.DESKTOP_COORDS)
         return (x + w // 2, y + h // 2) if w > 0 and h > 0 else None
-    x, y = patiently("where the top row is", centre)
+    x, y = until("where the top row is", centre)
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True, timeout=30)
 
 
@@ -244,7 +206,7 @@ def main():
     # reaches it. Rows keep arriving on top and the cursor stays with its row, so a row is told by
     # its cells, not by its number. A row that arrives while Orca reads one moves the cells under
     # its questions and cuts the reading short; such a step is tried again.
-    patiently("rows in the list", lambda: table.queryTable().nRows >= 3 or None, 90)
+    until("rows in the list", lambda: table.queryTable().nRows >= 3 or None, 90)
     current = None
     for attempt in range(3):
         rows = table.queryTable().nRows
@@ -274,7 +236,7 @@ def main():
         def moved():
             now = row_words(table, selected_row(table))
             return now if now[0] != current else None
-        return patiently(f"the cursor moved by {arrow}", moved, SPOKEN_WITHIN)
+        return until(f"the cursor moved by {arrow}", moved, SPOKEN_WITHIN)
 
     # (Orca tells rows apart by their number: a row that arrives between two steps can make the
     # row reached look like the one read before, and Orca then says only the cell. The step is
