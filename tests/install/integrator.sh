@@ -2,10 +2,12 @@
 # The library as an integrator gets it: cmake --install into a temporary prefix, then a plain C99
 # program built against that tree alone, once through pkg-config and once through
 # find_package(Zelkor), each run against the emulator on loopback.
-#   integrator.sh BUILD_DIR ZELKOR-EMU
+#   integrator.sh BUILD_DIR ZELKOR-EMU [CFLAGS]
+# CFLAGS go to both builds of the program (the sanitizers of a sanitized library).
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 emu="$2"
+extra="${3:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 source "$here/../hardening/emulator.bash"
@@ -31,12 +33,12 @@ libs="$(pkg-config --libs zelkor)"
 libdir="$(pkg-config --variable=libdir zelkor)"
 [ -f "$libdir/libZelkor.so" ] || fail "pkg-config's libdir $libdir holds no libZelkor.so"
 case "$cflags $libs" in *"$build"* | *"$(cd "$here/../.." && pwd)"*) fail "pkg-config names the build or source tree: $cflags $libs" ;; esac
-cc -std=c99 -pedantic-errors -Wall -Wextra -Werror $cflags "$here/Caller.c" -o "$work/caller-pc" \
-    $libs -Wl,-rpath,"$libdir" || fail "the C99 program does not build through pkg-config"
+cc -std=c99 -pedantic-errors -Wall -Wextra -Werror $extra $cflags "$here/Caller.c" \
+    -o "$work/caller-pc" $libs -Wl,-rpath,"$libdir" || fail "the C99 program does not build through pkg-config"
 
 # Through the CMake package.
 cmake -S "$here/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_BUILD_RPATH="$libdir" >"$work/consumer.log" 2>&1 ||
+    -DCMAKE_BUILD_RPATH="$libdir" -DCMAKE_C_FLAGS="$extra" -DCMAKE_EXE_LINKER_FLAGS="$extra" >"$work/consumer.log" 2>&1 ||
     { cat "$work/consumer.log" >&2; fail "find_package(Zelkor) failed"; }
 cmake --build "$work/consumer" >>"$work/consumer.log" 2>&1 ||
     { cat "$work/consumer.log" >&2; fail "the program does not build against Zelkor::Zelkor"; }
