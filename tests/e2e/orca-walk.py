@@ -146,18 +146,19 @@ def main():
     stop(["Tab"], "Tab to OK", "OK", "push button")
     stop(["Return"], "the wizard", "Zelkor SDK Demo", "Step1")
 
-    # Page 1: the address fields with their texts, then Continue, then round to the page control.
-    walk_stops([("Reader IP address", "text", "192.168.0.199"),
-                ("Host IP address", "text", "192.168.0.72"),
-                ("Continue", "push button"),
-                ("Step1",),
-                ("Reader IP address", "text", "192.168.0.199")])
+    # Page 1: the loopback addresses typed over the window's own ones (no address but loopback
+    # ever reaches the real library), then round the page: each field says its typed text.
+    stop(["Tab"], "Tab to the reader field", "Reader IP address", "text")
     key("ctrl+a")
     type_text(READER)
     stop(["Tab"], "Tab to the host field", "Host IP address", "text")
     key("ctrl+a")
     type_text(HOST)
-    stop(["Tab"], "Tab to Continue", "Continue", "push button")
+    walk_stops([("Continue", "push button"),
+                ("Step1",),
+                ("Reader IP address", "text", READER),
+                ("Host IP address", "text", HOST),
+                ("Continue", "push button")])
     stop(["Return"], "page 2", "1. Version", "push button")
 
     # Page 2: every stop before the reads (the fields empty, Continue not yet a stop), then the
