@@ -11,7 +11,7 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
     # Zelkor.dll, its import library and .def, the header, zelkor-ctl.exe and zelkor-emu.exe.
     set(CPACK_GENERATOR ZIP)
-    set(CPACK_SYSTEM_NAME win32)
+    set(CPACK_SYSTEM_NAME ${ZELKOR_WINDOWS_KIT})
 else()
     set(CPACK_GENERATOR DEB)
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

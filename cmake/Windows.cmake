@@ -1,8 +1,26 @@
-# The Windows build, cross-compiled with mingw-w64 (cmake/mingw-w64-i686.cmake): Zelkor.dll, the
-# emulator and the command line, with the tests that run them under wine. No Qt for Windows is
-# at hand, so no window: it would be built on Windows with Qt 6 from the same sources.
+# The Windows build, cross-compiled with mingw-w64: Zelkor.dll, the emulator and the command line,
+# with the tests that run them under wine. Two kits from the same sources: win32
+# (cmake/mingw-w64-i686.cmake), in the maker's library's place, and win64
+# (cmake/mingw-w64-x86_64.cmake) for 64-bit callers. No Qt for Windows is at hand, so no window:
+# it would be built on Windows with Qt 6 from the same sources.
 include(GNUInstallDirs)
 enable_testing()
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(ZELKOR_WINDOWS_KIT win64)
+else()
+    set(ZELKOR_WINDOWS_KIT win32)
+endif()
+
+# Zelkor.def names each export with the bytes of its arguments (@N), as 32-bit stdcall needs.
+# Where no callee removes arguments (64-bit Windows, or a cdecl build) the same names stand
+# without it: writes that undecorated .def to OUT.
+function(zelkor_undecorated_def out)
+    set(decorated ${PROJECT_SOURCE_DIR}/zelkor/windows/Zelkor.def)
+    file(READ ${decorated} text)
+    string(REGEX REPLACE "@[0-9]+" "" text "${text}")
+    file(WRITE ${out} "${text}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${decorated})
+endfunction()
 # The programs beside Zelkor.dll, where Windows looks for it first.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 # The compiler's runtime linked into each program and the DLL: they need only Windows' own DLLs.

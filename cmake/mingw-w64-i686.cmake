@@ -1,19 +1,8 @@
-# Cross-compiles for 32-bit Windows with Debian's mingw-w64 (the posix thread model, which
-# std::mutex needs); wine runs the results, also as CTest's emulator.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86)
-
+# Cross-compiles the 32-bit Windows kit (the maker's Zelkor.dll is 32-bit, stdcall); its programs
+# run under wine32.
 set(ZELKOR_MINGW_PREFIX i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${ZELKOR_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${ZELKOR_MINGW_PREFIX}-g++-posix)
-set(CMAKE_RC_COMPILER ${ZELKOR_MINGW_PREFIX}-windres)
-set(CMAKE_DLLTOOL ${ZELKOR_MINGW_PREFIX}-dlltool)
-set(CMAKE_OBJDUMP ${ZELKOR_MINGW_PREFIX}-objdump)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${ZELKOR_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+set(CMAKE_SYSTEM_PROCESSOR x86)
+if(NOT ZELKOR_WINE_LOADER)
+    set(ZELKOR_WINE_LOADER /usr/lib/wine/wine)
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

@@ -122,7 +122,11 @@ start_window_manager() {
         openbox --sm-disable
     wait_for 15 "the window manager" window_manager_running
 }
-window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+window_manager_running() {
+    local root
+    root="$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" || return 1
+    [[ "$root" == *"window id"* ]]
+}
 
 # frame_extents WINDOW: the window manager's frame around the window, in FRAME_LEFT,
 # FRAME_RIGHT, FRAME_TOP (the title bar with its border) and FRAME_BOTTOM; 0 without a frame.

@@ -47,8 +47,10 @@ done | sort >"$work/listed"
 diff -u "$work/expected" "$work/listed" || fail "dpkg -L differs from what cmake --install installs"
 echo "$(wc -l <"$work/listed") files, as cmake --install puts them"
 
-/usr/bin/zelkor-ctl --help | grep -q 'Exit status' || fail "the installed zelkor-ctl does not start"
-/usr/bin/zelkor-emu --help | grep -q 'zelkor-emu' || fail "the installed zelkor-emu does not start"
+help="$(/usr/bin/zelkor-ctl --help)"
+[[ "$help" == *"Exit status"* ]] || fail "the installed zelkor-ctl does not start"
+help="$(/usr/bin/zelkor-emu --help)"
+[[ "$help" == *zelkor-emu* ]] || fail "the installed zelkor-emu does not start"
 pkg-config --exists zelkor || fail "pkg-config does not find the installed zelkor.pc"
 [ -f /usr/include/zelkor/ZelkorDll.h ] || fail "the header is not installed"
 # The wizard takes no command line: it starts offscreen and waits at its warning.

@@ -17,7 +17,7 @@ for file in bin/zelkor-demo bin/zelkor-emu share/applications/zelkor-demo.deskto
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 [ -x "$program" ] && [ -x "$prefix/bin/zelkor-emu" ] || fail "the programs are not executable"
-library="$(find "$prefix" -name 'libZelkor.so*' -type f | head -n 1)"
+library="$(find "$prefix" -name 'libZelkor.so*' -type f -print -quit)"
 [ -n "$library" ] || fail "libZelkor.so is not installed"
 libdir="$(dirname "$library")"
 [ -e "$libdir/libZelkor.so" ] || fail "the libZelkor.so link for building against it is missing"
@@ -49,8 +49,12 @@ ctl="$prefix/bin/zelkor-ctl"
 resolved="$(ldd "$ctl" | sed -n 's/^\s*libZelkor\.so[^ ]* => \([^ ]*\).*/\1/p')"
 [ "$(readlink -f "$resolved")" = "$(readlink -f "$library")" ] ||
     fail "zelkor-ctl resolves libZelkor.so to '$resolved', not to the installed one"
-! ldd "$ctl" | grep -q 'libQt6Widgets' || fail "zelkor-ctl links Qt Widgets"
-"$ctl" --help | grep -q 'Exit status' || fail "the installed zelkor-ctl does not run"
+# Each output taken whole before it is searched: a search that stops at its first match would
+# end the writer early, and pipefail would count that as a failure.
+libraries="$(ldd "$ctl")"
+[[ "$libraries" != *libQt6Widgets* ]] || fail "zelkor-ctl links Qt Widgets"
+help="$("$ctl" --help)"
+[[ "$help" == *"Exit status"* ]] || fail "the installed zelkor-ctl does not run"
 
 # The audit collector's systemd template unit starts the installed zelkor-ctl, and systemd
 # accepts an instance of it (a reader's address as the instance).
@@ -67,7 +71,8 @@ if command -v systemd-analyze >/dev/null; then
 fi
 
 # The installed emulator runs.
-"$prefix/bin/zelkor-emu" --help | grep -q 'zelkor-emu' || fail "the installed zelkor-emu does not run"
+help="$("$prefix/bin/zelkor-emu" --help)"
+[[ "$help" == *zelkor-emu* ]] || fail "the installed zelkor-emu does not run"
 
 # Offscreen: the installed program starts and stays up with its warning open, waiting for the
 # user; a program that cannot load its library or dies on start-up has ended by then.

@@ -46,7 +46,9 @@ cmake --build "$work/consumer" >>"$work/consumer.log" 2>&1 ||
 reader=127.0.0.186
 host=127.0.0.72
 for caller in "$work/caller-pc" "$work/consumer/caller"; do
-    ldd "$caller" | grep -q "libZelkor.so.* => $libdir/" || fail "$caller does not load the installed library"
+    # ldd's whole output first: grep -q in a pipe may end ldd early, which pipefail counts.
+    libraries="$(ldd "$caller")"
+    grep -q "libZelkor.so.* => $libdir/" <<<"$libraries" || fail "$caller does not load the installed library: $libraries"
     # A reader of its own for each program, so each sees the reader's greeting as number 1.
     start_emulator "$emu" "$work" --ip "$reader" --server "$host" --rate 0
     ZELKOR_READER_PORT="$emu_port" "$caller" "$reader" "$host" >"$work/out" 2>&1 ||

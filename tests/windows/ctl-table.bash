@@ -67,23 +67,17 @@ run_ctl_table() {
     expect_state dumping2 9
     expect_state clears 1
 
-    local before after
-    sleep 1
-    report_state
-    sleep 1
-    before="$(sed -n 's/^requests=//p' "$state_file")"
+    # Nothing sent: the library, the only way to the reader, is not even called (its trace stays
+    # empty), whatever the machine's load.
     for args in "${usage_cases[@]}"; do
         code=0
-        out="$(ZELKOR_READER_PORT="$emu_port" ctl $args 2>"$work/err")" || code=$?
+        rm -f "$work/usage.trace"
+        out="$(ZELKOR_TRACE="$(file_setting "$work/usage.trace")" ZELKOR_READER_PORT="$emu_port" \
+            ctl $args 2>"$work/err")" || code=$?
         [ "$code" -eq 64 ] && [ -z "$out" ] || fail "'$args' ended with $code, printing: $out"
         grep -q "zelkor-ctl: " "$work/err" || fail "'$args' told nothing: $(cat "$work/err")"
+        [ ! -s "$work/usage.trace" ] || fail "'$args' called the library: $(cat "$work/usage.trace")"
     done
-    sleep 1
-    report_state
-    sleep 1
-    after="$(sed -n 's/^requests=//p' "$state_file")"
-    [ -n "$before" ] && [ "$before" == "$after" ] ||
-        fail "usage errors reached the reader: requests $before before, $after after"
     echo "ok: usage errors -> 64, nothing sent"
 
     # A port where no one listens: the refusal the system reports is no answer (4).
@@ -101,24 +95,33 @@ run_ctl_table() {
 # the status alone tells nothing.
 follow_reader=(--ip 127.0.0.1 --server 127.0.0.1 --rate 40)
 run_follow_stop() {
+    rm -f "$state_file"
     ZELKOR_TRACE="$(file_setting "$work/trace")" ZELKOR_READER_PORT="$emu_port" \
         ctl_in_background audit --follow
     local pid=$!
-    sleep 3
-    kill -0 "$pid" 2>/dev/null || fail "audit --follow ended by itself: $(cat "$work/follow.out")"
+    # Some transactions handed over first (the reader makes 40 a second), however slow the start.
+    local handed=0
+    for _ in $(seq 1 600); do
+        kill -0 "$pid" 2>/dev/null || fail "audit --follow ended by itself: $(cat "$work/follow.out")"
+        report_state
+        handed="$(sed -n 's/^handed_over=//p' "$state_file" 2>/dev/null || true)"
+        [ "${handed:-0}" -lt 2 ] || break
+        sleep 0.1
+    done
+    [ "${handed:-0}" -ge 2 ] || fail "audit --follow fetched nothing in 60 s: $(cat "$work/follow.out")"
     kill -INT "$pid"
     local code=0
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
     kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "audit --follow did not end on Ctrl+C"; }
     wait "$pid" || code=$?
     [ "$code" -eq 0 ] || fail "audit --follow ended with $code on Ctrl+C: $(cat "$work/follow.out")"
-    local lines
+    local lines last_call
     lines="$(grep -c . "$work/follow.out" || true)"
-    [ "$lines" -gt 1 ] || fail "audit --follow listed: $(cat "$work/follow.out")"
-    tail -n 1 "$work/trace" | grep -q "libZelkor DllStop() -> 0 OK" ||
+    last_call="$(tail -n 1 "$work/trace")"
+    [[ "$last_call" == *"libZelkor DllStop() -> 0 OK"* ]] ||
         fail "the library was not stopped in order: $(tail -n 2 "$work/trace")"
     expect_state handed_over "$lines"
     echo "ok: Ctrl+C during audit --follow -> 0, $lines transactions listed and acknowledged"

@@ -1,10 +1,14 @@
-# Sourced by the Windows tests: runs a Windows program under wine in the win32 prefix of the
-# build folder, without wine's debug output.
+# Sourced by the Windows tests: runs a Windows program under wine, in the kit's own prefix and
+# through wine's own loader for the kit (WINELOADER: /usr/lib/wine/wine for win32,
+# /usr/lib/wine/wine64 for win64; never Debian's /usr/bin/wine wrapper, which picks wine32
+# whenever it is installed), without wine's debug output.
 # wine binds a loopback address that no interface holds to 0.0.0.0, so its datagrams leave from
 # 127.0.0.1: every test here uses 127.0.0.1 for both ends and tells the readers apart by port.
-: "${WINEPREFIX:?WINEPREFIX must name the win32 prefix of the build folder}"
-export WINEARCH=win32 WINEDEBUG=-all
-wine_command="$(command -v wine || command -v wine-stable)"
+: "${WINEPREFIX:?WINEPREFIX must name the kit's wine prefix}"
+: "${WINEARCH:?WINEARCH must name the kit: win32 or win64}"
+: "${WINELOADER:?WINELOADER must name wine's loader for the kit}"
+export WINEDEBUG=-all
+wine_command="$WINELOADER"
 run_wine() {
     "$wine_command" "$@"
 }

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The Windows ZIP as cpack makes it: exactly the kit's files, and its programs start under wine
 # from the unpacked folder with nothing else beside them.
-#   zip-package.sh BUILD_DIR FILE...   (the files the ZIP must hold, below its top folder)
+#   zip-package.sh BUILD_DIR KIT FILE...   (KIT: win32 or win64; the files the ZIP must hold,
+#                                           below its top folder)
 set -euo pipefail
 build="$(cd "$1" && pwd)"
-shift
+kit="$2"
+shift 2
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 source "$here/wine.bash"
@@ -12,8 +14,8 @@ trap 'rm -rf "$work"' EXIT
 
 (cd "$work" && cpack -G ZIP --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1) ||
     { cat "$work/cpack.log" >&2; fail "cpack -G ZIP failed"; }
-zip="$(find "$work" -maxdepth 1 -name 'zelkor-*-win32.zip')"
-[ -n "$zip" ] || fail "no zelkor-*-win32.zip made"
+zip="$(find "$work" -maxdepth 1 -name "zelkor-*-$kit.zip")"
+[ -n "$zip" ] || fail "no zelkor-*-$kit.zip made: $(ls "$work")"
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
 top="$(find "$work/unpacked" -mindepth 1 -maxdepth 1 -type d)"

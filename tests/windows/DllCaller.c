@@ -1,11 +1,12 @@
 /*
- * A 32-bit Windows caller of all 16 functions of Zelkor.dll, linked through the import library
- * and run under wine against an emulated reader. Every call goes through CallChecked, which
- * pushes the arguments right to left, one 32-bit slot each, and measures the stack pointer
- * before the pushes and after the return: a stdcall callee removes its own arguments, so the
- * two must be equal. A callee that leaves them (a cdecl function behind a stdcall name) shows
- * as a shift of 4 bytes an argument.
- *   zelkor-stdcall-caller READER HOST   (dotted; the reader's port from ZELKOR_READER_PORT)
+ * A Windows caller of all 16 functions of Zelkor.dll, linked through the import library and run
+ * under wine against an emulated reader, for either kit. On 32-bit Windows every call goes
+ * through CallChecked, which pushes the arguments right to left, one 32-bit slot each, and
+ * measures the stack pointer before the pushes and after the return: a stdcall callee removes
+ * its own arguments, so the two must be equal. A callee that leaves them (a cdecl function behind
+ * a stdcall name) shows as a shift of 4 bytes an argument. 64-bit Windows has one calling
+ * convention, so there the call is a plain one.
+ *   zelkor-dll-caller READER HOST   (dotted; the reader's port from ZELKOR_READER_PORT)
  * Prints one line a call; the exit status is the number of failed checks (0: all held).
  */
 #include <zelkor/ZelkorDll.h>
@@ -14,7 +15,31 @@
 #include <stdio.h>
 #include <string.h>
 
-/* uint32_t CallChecked(const void* function, const uint32_t* arguments, uint32_t count,
+#if defined(_WIN64)
+/* Each argument in a 64-bit slot, as the one calling convention passes it; no stack to measure. */
+typedef uint32_t (*Function0)(void);
+typedef uint32_t (*Function1)(uintptr_t);
+typedef uint32_t (*Function2)(uintptr_t, uintptr_t);
+typedef uint32_t (*Function3)(uintptr_t, uintptr_t, uintptr_t);
+typedef uint32_t (*Function5)(uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t);
+static uint32_t CallPlain(const void* function, const uintptr_t* a, uint32_t count) {
+    switch (count) {
+    case 0:
+        return ((Function0)function)();
+    case 1:
+        return ((Function1)function)(a[0]);
+    case 2:
+        return ((Function2)function)(a[0], a[1]);
+    case 3:
+        return ((Function3)function)(a[0], a[1], a[2]);
+    case 5:
+        return ((Function5)function)(a[0], a[1], a[2], a[3], a[4]);
+    default:
+        return 0xFFFFFFFFu;
+    }
+}
+#else
+/* uint32_t CallChecked(const void* function, const uintptr_t* arguments, uint32_t count,
  *                      int32_t* stackShift): cdecl itself. edi, which the callee must keep,
  * holds the stack pointer of before the pushes; it is put back whatever the callee did. */
 __asm__(".text\n"
@@ -42,8 +67,9 @@ __asm__(".text\n"
         "    popl %esi\n"
         "    popl %ebp\n"
         "    ret\n");
-uint32_t CallChecked(const void* function, const uint32_t* arguments, uint32_t count,
+uint32_t CallChecked(const void* function, const uintptr_t* arguments, uint32_t count,
                      int32_t* stackShift);
+#endif
 
 static int failures = 0;
 
@@ -54,21 +80,28 @@ static void Expect(int holds, const char* what) {
     }
 }
 
-/* One call through the checker; `expected` is the result's low 16 bits. */
-static uint32_t Call(const char* name, const void* function, const uint32_t* arguments,
+/* One call, through the checker where there is a stack to check; `expected` is the result's
+ * low 16 bits. */
+static uint32_t Call(const char* name, const void* function, const uintptr_t* arguments,
                      uint32_t count, uint32_t expected) {
+#if defined(_WIN64)
+    const uint32_t result = CallPlain(function, arguments, count);
+    printf("%s: %lu %s\n", name, (unsigned long)(result & 0xFFFFu), ZelkorResultText(result));
+#else
     int32_t shift = 12345;
     const uint32_t result = CallChecked(function, arguments, count, &shift);
     printf("%s: %lu %s, stack shift %ld\n", name, (unsigned long)(result & 0xFFFFu),
            ZelkorResultText(result), (long)shift);
     Expect(shift == 0, "the callee removed exactly its arguments");
+#endif
     Expect((result & 0xFFFFu) == expected, "the expected result");
     return result;
 }
 
-#define ARGS(...) (const uint32_t[]){__VA_ARGS__}, sizeof((const uint32_t[]){__VA_ARGS__}) / 4
+#define ARGS(...)                                                                                  \
+    (const uintptr_t[]){__VA_ARGS__}, sizeof((const uintptr_t[]){__VA_ARGS__}) / sizeof(uintptr_t)
 #define NO_ARGS NULL, 0
-#define P(pointer) (uint32_t)(uintptr_t)(pointer)
+#define P(pointer) (uintptr_t)(pointer)
 
 static uint32_t Address(const char* text) {
     unsigned a, b, c, d;
@@ -85,7 +118,7 @@ int main(int argc, char** argv) {
     uint16_t words[4] = {0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE};
     uint16_t word = 0xEEEE;
     if (argc != 3) {
-        fprintf(stderr, "usage: zelkor-stdcall-caller READER HOST\n");
+        fprintf(stderr, "usage: zelkor-dll-caller READER HOST\n");
         return 64;
     }
     memset(&version, 0xEE, sizeof version);
@@ -95,8 +128,6 @@ int main(int argc, char** argv) {
     Call("SetReaderIp", (const void*)SetReaderIp, ARGS(Address(argv[1])), ZELKOR_OK);
     Call("SetServerIp", (const void*)SetServerIp, ARGS(Address(argv[2])), ZELKOR_OK);
     Call("DllStart", (const void*)DllStart, ARGS(1), ZELKOR_OK);
-    Expect(CallChecked((const void*)DllStarted, NO_ARGS, &(int32_t){0}) != 0,
-           "DllStarted: running");
     /* The header serves a plain C call too. */
     Expect(DllStarted() != 0, "a direct call of DllStarted: running");
 
