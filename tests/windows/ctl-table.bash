@@ -80,9 +80,10 @@ run_ctl_table() {
     done
     echo "ok: usage errors -> 64, nothing sent"
 
-    # A port where no one listens: the refusal the system reports is no answer (4).
+    # A port where no one listens: the refusal the system reports is no answer (4), within the
+    # library's own tries.
     code=0
-    ZELKOR_READER_PORT=1 ctl info >/dev/null 2>"$work/err" || code=$?
+    ZELKOR_TRIES="" ZELKOR_TRY_MS="" ZELKOR_READER_PORT=1 ctl info >/dev/null 2>"$work/err" || code=$?
     [ "$code" -eq 4 ] || fail "a port where no one listens ended with $code, not 4: $(cat "$work/err")"
     grep -q "DllStart: Exchange timeout" "$work/err" || fail "no timeout told: $(cat "$work/err")"
     echo "ok: no one listening -> 4"

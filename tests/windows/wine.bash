@@ -8,6 +8,9 @@
 : "${WINEARCH:?WINEARCH must name the kit: win32 or win64}"
 : "${WINELOADER:?WINELOADER must name wine's loader for the kit}"
 export WINEDEBUG=-all
+# A program under wine on a loaded machine may answer later than the library's usual three tries
+# of 300 ms: the calls of these tests get ten tries of a second, so a slow answer still counts.
+export ZELKOR_TRIES=10 ZELKOR_TRY_MS=1000
 wine_command="$WINELOADER"
 run_wine() {
     "$wine_command" "$@"
