@@ -111,7 +111,14 @@ long long HandedOver(const std::map<std::string, std::string>& state) {
                                                           const std::string& reader,
                                                           long long handedOver) {
     const std::vector<long long> stored = StoredNumbers(target, reader);
-    if (stored == OneTo(handedOver) || stored == OneTo(handedOver + 1)) {
+    const auto acknowledged = static_cast<std::size_t>(handedOver);
+    bool whole =
+        stored.size() >= acknowledged &&
+        std::vector<long long>(stored.begin(), stored.begin() + handedOver) == OneTo(handedOver);
+    for (std::size_t i = acknowledged; whole && i < stored.size(); ++i) {
+        whole = stored[i] > (i == 0 ? 0 : stored[i - 1]);
+    }
+    if (whole) {
         return ::testing::AssertionSuccess();
     }
     ::testing::AssertionResult failure = ::testing::AssertionFailure();

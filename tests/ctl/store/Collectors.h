@@ -55,8 +55,8 @@ long long HandedOver(const std::map<std::string, std::string>& state);
 // again three times (after 0.1, 0.3 and 0.7 s): silence cannot be awaited, only watched.
 ::testing::AssertionResult AskedNothingWhileTheStoreIsAway(ctltest::EmulatorProcess& emulator);
 
-// Numbers 1 to `handedOver` each stored once, and at most the one row after them besides: a
-// collector stopped at an arbitrary moment may have committed a row it had yet to acknowledge.
+// Numbers 1 to `handedOver` each stored once; beyond them only later rows, each once: a
+// collector may have committed rows that it had yet to acknowledge when the count was taken.
 ::testing::AssertionResult EveryAcknowledgedRowStoredOnce(const std::string& target,
                                                           const std::string& reader,
                                                           long long handedOver);
