@@ -6,10 +6,12 @@
 #include "store/StoreRetry.h"
 #include "store/TransactionRow.h"
 #include "store/TransactionStore.h"
+#include "store/UriPassword.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -40,7 +42,12 @@ that a crash loses nothing and a transaction that comes again is not stored twic
 printed once it is stored; --quiet prints none. A store that goes away is tried again with
 growing pauses (one line on standard error) for up to --store-retry seconds, asking the reader
 nothing meanwhile; SIGINT or SIGTERM then ends the command with status 0, the row left
-unacknowledged in the reader for the next run.)";
+unacknowledged in the reader for the next run.
+Without --store, the environment variable ZELKOR_STORE names the target, so that a service
+keeps it off the command line, which every local user can read. For the same reason a
+postgresql:// URI with a password is refused on the command line: keep the password in
+libpq's password file (PGPASSFILE, mode 0600). A new SQLite file is made readable by its
+owner only (mode 0600).)";
 
 struct AuditOptions {
     bool follow = false;
@@ -123,20 +130,33 @@ void AddAuditCommand(CLI::App& program, Session& session) {
         ->check(CLI::Range(1LL, std::numeric_limits<long long>::max()));
     command->add_flag("--clear-first", options->clearFirst,
                       "clear the reader's transaction memory before listing");
-    CLI::Option* store =
-        command
-            ->add_option("--store", options->storeText,
-                         "commit each transaction to a SQLite file or a postgresql:// URI")
-            ->option_text("TARGET");
+    command
+        ->add_option("--store", options->storeText,
+                     "commit each transaction to a SQLite file or a postgresql:// URI "
+                     "(default: ZELKOR_STORE)")
+        ->option_text("TARGET");
     command
         ->add_option("--store-retry", options->storeRetrySeconds,
                      "how long a store that went away is tried again")
         ->option_text("SECONDS")
         ->capture_default_str()
         ->check(CLI::Range(1, 86400));
-    // Without a store, rows not printed would be taken from the reader and kept nowhere.
-    command->add_flag("--quiet", options->quiet, "print no rows (with --store)")->needs(store);
+    command->add_flag("--quiet", options->quiet, "print no rows (with a store)");
     command->callback([&session, options] {
+        const char* fromEnvironment = std::getenv("ZELKOR_STORE");
+        if (options->storeText) {
+            if (UriCarriesPassword(*options->storeText)) {
+                throw CLI::ValidationError(
+                    "--store: a password on the command line is readable by every local user; "
+                    "keep it in PGPASSFILE (mode 0600), or pass the URI in ZELKOR_STORE");
+            }
+        } else if (fromEnvironment != nullptr && *fromEnvironment != '\0') {
+            options->storeText = fromEnvironment;
+        }
+        // Without a store, rows not printed would be taken from the reader and kept nowhere.
+        if (options->quiet && !options->storeText) {
+            throw CLI::ValidationError("--quiet: needs --store (or ZELKOR_STORE)");
+        }
         std::optional<StoreTarget> target;
         if (options->storeText) {
             std::string why;

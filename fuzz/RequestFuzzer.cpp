@@ -1,4 +1,5 @@
 // libFuzzer entry: any datagram as a request that the emulated reader might receive.
+#include "FrameMutator.h"
 #include "WireChecks.h"
 
 #include <cstdio>
@@ -11,4 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     return 0;
+}
+
+// Mostly whole frames, so that the checksum stops few inputs.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t maxSize, unsigned int seed) {
+    return zelkor::fuzz::MutateFrame(data, size, maxSize, seed, zelkor::FrameKind::Request);
 }

@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
 """Fails when a case of a test program is run by no CTest entry.
 
-    every-case-runs.py CTEST BUILD_DIR PROGRAMS
+    every-case-runs.py CTEST BUILD_DIR EXECUTABLES
 
-PROGRAMS lists the test programs, one a line: "gtest PATH" for GoogleTest, "qtest PATH" for Qt
-Test. Each program names its own cases (--gtest_list_tests, -functions); the entries, with the
-command each one runs, come from `ctest --show-only=json-v1`. An entry runs a program when the
-program's path stands in its command; the arguments after it choose the cases. A case no entry
-runs (a filter that misses it, a program never added) is printed and the check fails.
+The entries, with the command each one runs, come from `ctest --show-only=json-v1`, and so do
+the test programs: every executable file named in an entry's command that is a GoogleTest or a
+Qt Test program, told by what it holds (GoogleTest's flags, the import of QTest::qExec), however
+it came to link them. EXECUTABLES lists every program the build makes, one path a line; a test
+program among them that no entry names is a program never added, and fails the check too.
+
+Each program names its own cases (--gtest_list_tests; -datatags, a Qt Test case being a function
+or one row of its data, "function:row"); the arguments after the program's path in an entry
+choose the cases it runs. A case no entry runs is printed and the check fails.
 """
 
+import functools
 import json
 import os
 import re
@@ -36,16 +41,34 @@ def gtest_cases(program):
 
 
 def qtest_cases(program):
+    """Each test function without data, and each row of one with data, as "function:row"."""
     environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    listing = subprocess.run([program, "-functions"], capture_output=True, text=True,
+    listing = subprocess.run([program, "-datatags"], capture_output=True, text=True,
                              timeout=LIST_TIMEOUT, check=True, env=environment).stdout
     cases = []
     for line in listing.splitlines():
-        match = re.fullmatch(r"(\w+)\(\)", line.strip())
-        if match is None:
+        # "Class function" or "Class function row"; a row's name may hold blanks.
+        parts = line.split(" ", 2)
+        if len(parts) < 2 or not re.fullmatch(r"\w+", parts[1]):
             raise ValueError(f"not a list of test functions: {line!r}")
-        cases.append(match.group(1))
+        cases.append(parts[1] if len(parts) == 2 else f"{parts[1]}:{parts[2]}")
     return cases
+
+
+@functools.lru_cache(maxsize=None)
+def kind_of(path):
+    """"gtest", "qtest", or None for a file that is no test program of either kind."""
+    if not os.path.isfile(path) or not os.access(path, os.X_OK):
+        return None
+    with open(path, "rb") as file:
+        content = file.read()
+    if not content.startswith(b"\x7fELF"):
+        return None
+    if b"gtest_list_tests" in content or b"libgtest.so" in content:
+        return "gtest"
+    if b"_ZN5QTest5qExec" in content:
+        return "qtest"
+    return None
 
 
 def pattern_regex(patterns):
@@ -90,7 +113,8 @@ QTEST_VALUE_OPTIONS = {"-o", "-maxwarnings", "-eventdelay", "-keydelay", "-mouse
 
 
 def qtest_runs(arguments, environment):
-    """The test functions a Qt Test program run with these arguments runs, as a predicate."""
+    """The cases a Qt Test program run with these arguments runs, as a predicate: "function"
+    runs all of its rows, "function:row" that row only."""
     del environment
     chosen = set()
     skip = False
@@ -100,8 +124,8 @@ def qtest_runs(arguments, environment):
         elif argument in QTEST_VALUE_OPTIONS:
             skip = True
         elif not argument.startswith("-"):
-            chosen.add(argument.split(":", 1)[0])
-    return lambda case: not chosen or case in chosen
+            chosen.add(argument)
+    return lambda case: not chosen or case in chosen or case.split(":", 1)[0] in chosen
 
 
 def entry_environment(entry):
@@ -118,17 +142,34 @@ def disabled(entry):
     return any(prop["name"] == "DISABLED" and prop["value"] for prop in entry.get("properties", []))
 
 
+def programs_of(entries, executables):
+    """Every test program: those in the entries' commands, then those of the build that no
+    entry names; each with its kind, in a stable order."""
+    programs = {}
+    for entry in entries:
+        for word in entry.get("command", []):
+            kind = kind_of(word)
+            if kind is not None:
+                programs.setdefault(word, kind)
+    for path in executables:
+        kind = kind_of(path)
+        if kind is not None:
+            programs.setdefault(path, kind)
+    return sorted(programs.items())
+
+
 def main():
-    ctest, build_dir, programs_file = sys.argv[1:4]
+    ctest, build_dir, executables_file = sys.argv[1:4]
     shown = subprocess.run([ctest, "--test-dir", build_dir, "--show-only=json-v1"],
                            capture_output=True, text=True, check=True).stdout
     entries = [entry for entry in json.loads(shown)["tests"] if not disabled(entry)]
+    with open(executables_file, encoding="utf-8") as listed:
+        executables = [line for line in listed.read().splitlines() if line]
 
     failures = []
     checked = 0
-    with open(programs_file, encoding="utf-8") as programs:
-        listed = [line.split(" ", 1) for line in programs.read().splitlines() if line]
-    for kind, program in listed:
+    programs = programs_of(entries, executables)
+    for program, kind in programs:
         name = os.path.basename(program)
         try:
             cases = gtest_cases(program) if kind == "gtest" else qtest_cases(program)
@@ -144,14 +185,17 @@ def main():
                 arguments = command[command.index(program) + 1:]
                 make = gtest_runs if kind == "gtest" else qtest_runs
                 runners.append(make(arguments, entry_environment(entry)))
+        if not runners:
+            failures.append(f"{name}: no CTest entry runs this test program")
+            continue
         unrun = [case for case in cases if not any(runs(case) for runs in runners)]
         failures += [f"{name}: {case} is run by no CTest entry" for case in unrun]
         checked += len(cases)
 
     for failure in failures:
         print(failure)
-    print(f"{checked} cases of {len(listed)} programs against {len(entries)} CTest entries: "
-          f"{len(failures)} problems")
+    print(f"{checked} cases of {len(programs)} test programs against {len(entries)} CTest "
+          f"entries: {len(failures)} problems")
     return 1 if failures else 0
 
 

@@ -1,5 +1,6 @@
 #include "IdleSlot.h"
 
+#include "JoiningThread.h"
 #include "ModalAnswerer.h"
 #include "SleepMs.h"
 #include "convert/TextHelpers.h"
@@ -191,7 +192,7 @@ void IdleSlotTest::notRunInsideAPause() {
     int calls = 0;
     slot.setHandler([&](QObject*, bool&) { ++calls; });
     auto* dispatcher = QAbstractEventDispatcher::instance();
-    std::thread bus([&] {
+    zelkor::test::JoiningThread bus([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         QMetaObject::invokeMethod(
             &slot, [dispatcher] { emit dispatcher->aboutToBlock(); }, Qt::QueuedConnection);

@@ -1,8 +1,11 @@
 #include "SleepMs.h"
 
+#include "JoiningThread.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QShortcut>
 #include <QTimer>
 #include <QWidget>
@@ -40,9 +43,10 @@ private:
 
 // Calls `steps` on `to`'s thread, each as an event posted from another thread after its delay
 // (from the start), as the accessibility bus's own thread hands over the calls it receives.
-std::thread PostFromAnotherThread(QObject* to,
-                                  std::vector<std::pair<int, std::function<void()>>> steps) {
-    return std::thread([to, steps = std::move(steps)] {
+// Declared after what its steps use, so that it is joined before those go.
+zelkor::test::JoiningThread
+PostFromAnotherThread(QObject* to, std::vector<std::pair<int, std::function<void()>>> steps) {
+    return zelkor::test::JoiningThread([to, steps = std::move(steps)] {
         const auto start = std::chrono::steady_clock::now();
         for (const auto& [afterMs, step] : steps) {
             std::this_thread::sleep_until(start + std::chrono::milliseconds(afterMs));
@@ -101,14 +105,23 @@ void SleepMsTest::postedEventsServedWhileInputAndHandlersWait() {
     // Not 0 ms, which Qt posts as an event instead of starting a timer.
     QTimer::singleShot(1, &window, [&] { window.note(QStringLiteral("timer")); });
     clock.start();
-    std::thread bus = PostFromAnotherThread(
+    zelkor::test::JoiningThread bus = PostFromAnotherThread(
         &window, {{10,
                    [&] {
                        window.note(QStringLiteral("call"));
                        inPauseAtCall = InPause();
                        PostKey(&window, Qt::Key_A, QStringLiteral("a"));
                    }},
-                  {30, [&] { RunOutsidePause([&] { window.note(QStringLiteral("handler")); }); }},
+                  // Held past the pause, perhaps past a failed check's return: it notes
+                  // only into a window that is still there.
+                  {30,
+                   [&] {
+                       RunOutsidePause([to = QPointer<Recorder>(&window)] {
+                           if (to) {
+                               to->note(QStringLiteral("handler"));
+                           }
+                       });
+                   }},
                   {50, [&] { PostKey(&window, Qt::Key_B, QStringLiteral("b")); }}});
     SleepMs(200);
     const qint64 pauseEnded = clock.elapsed();
@@ -139,7 +152,7 @@ void SleepMsTest::shortcutOfAHeldKeyFiresAfterThePause() {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.setFocus();
     clock.start();
-    std::thread bus =
+    zelkor::test::JoiningThread bus =
         PostFromAnotherThread(&window, {{5, [&] { PostKey(&window, Qt::Key_Escape, QString()); }}});
     SleepMs(100);
     bus.join();

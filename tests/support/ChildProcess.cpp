@@ -70,7 +70,7 @@ void KillAndReap(pid_t pid) {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                            const std::map<std::string, std::string>& environment,
-                           std::chrono::milliseconds patience)
+                           std::chrono::milliseconds patience, Errors errors)
     : name_(program.substr(program.find_last_of('/') + 1)), patience_(patience) {
     int out[2];
     if (::pipe(out) != 0) {
@@ -84,6 +84,9 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     }
     if (pid_ == 0) {
         ::dup2(out[1], STDOUT_FILENO);
+        if (errors == Errors::WithOutput) {
+            ::dup2(out[1], STDERR_FILENO);
+        }
         ::close(out[0]);
         ::close(out[1]);
         for (const auto& [name, value] : environment) {

@@ -21,10 +21,14 @@ public:
     // Far beyond what any of our programs takes, even under sanitizers on a loaded machine.
     static constexpr std::chrono::milliseconds kPatience{30000};
 
+    // Where the child's standard error goes: where the test's goes, or into the same pipe as
+    // its output, so that a test can wait for a line the child writes there.
+    enum class Errors { Inherited, WithOutput };
+
     // `environment` is set in the child only, before the program starts.
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                  const std::map<std::string, std::string>& environment = {},
-                 std::chrono::milliseconds patience = kPatience);
+                 std::chrono::milliseconds patience = kPatience, Errors errors = Errors::Inherited);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -33,6 +37,7 @@ public:
     std::string readLine();
     std::string readRest();
     bool signal(int number);
+    pid_t pid() const { return pid_; }
     // The exit status, or -1 when the child did not exit normally.
     int wait();
 

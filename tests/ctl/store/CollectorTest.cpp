@@ -1,6 +1,8 @@
 // zelkor-ctl audit --store as a shell runs it, against zelkor-emu processes on loopback, into
 // SQLite files and a throwaway PostgreSQL server: every transaction the reader handed over is
 // stored exactly once, through SIGKILL, a restarted server and eight collectors on one file.
+// Crashes timed to the acknowledgement, and broken disks, have files of their own.
+#include "Collectors.h"
 #include "CtlProcesses.h"
 #include "PostgresServer.h"
 #include "StoreContents.h"
@@ -20,66 +22,6 @@ using namespace std::chrono_literals;
 using ctltest::CtlResult;
 using ctltest::EmulatorProcess;
 using ctltest::RunCtl;
-
-// The documented exit statuses.
-constexpr int kUsage = 64;
-constexpr int kStoreFailed = 74;
-
-// A reader generating 60 events a second, as a busy gate does.
-const std::vector<std::string> kBusyReader{"--rate", "60"};
-
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-std::vector<std::string> Collect(const EmulatorProcess& emulator, const std::string& target,
-                                 const std::vector<std::string>& more = {}) {
-    return Join(
-        Join(ctltest::Addresses(emulator), {"audit", "--follow", "--store", target, "--quiet"}),
-        more);
-}
-
-// A collector in the background. The library's time budget is generous: under a loaded
-// machine a greeting that comes late must not end a collector the test means to keep running.
-class Collector : public test::ChildProcess {
-public:
-    Collector(const EmulatorProcess& emulator, const std::string& target)
-        : ChildProcess(ZELKOR_CTL_PATH, Collect(emulator, target),
-                       {{"ZELKOR_READER_PORT", std::to_string(emulator.port())},
-                        {"ZELKOR_TRY_MS", "1000"},
-                        {"ZELKOR_TRIES", "5"}}) {}
-};
-
-long long HandedOver(const std::map<std::string, std::string>& state) {
-    return std::stoll(state.at("handed_over"));
-}
-
-// Waits until the reader has handed over at least `count` transactions in all: the collector
-// makes progress. A loaded machine (a sanitizer build beside) is slow, so the deadline is long
-// and the wait is not a measure of anything.
-::testing::AssertionResult HandsOver(EmulatorProcess& emulator, long long count) {
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
-    long long handedOver = 0;
-    while ((handedOver = HandedOver(emulator.state())) < count) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return ::testing::AssertionFailure()
-                   << emulator.address() << " handed over " << handedOver << ", not " << count;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// A collector stopped as an operator stops it, once it has taken `more` transactions: SIGTERM,
-// and status 0.
-void RunCleanly(EmulatorProcess& emulator, const std::string& target, long long more) {
-    const long long before = HandedOver(emulator.state());
-    Collector collector(emulator, target);
-    EXPECT_TRUE(HandsOver(emulator, before + more));
-    collector.signal(SIGTERM);
-    EXPECT_EQ(collector.wait(), 0);
-}
 
 class CollectorTest : public ::testing::TestWithParam<bool> {
 protected:
@@ -211,6 +153,20 @@ TEST(CollectorLibPqTest, WithoutLibpqAPostgresTargetCannotBeOpenedAndNothingIsSe
     EXPECT_EQ(emulator.stop().at("requests"), "0");
 }
 
+TEST(CollectorLibPqTest, ASqliteStoreRunsWithABrokenLibpqPresent) {
+    // The same broken libpq found first: a SQLite store never loads it, so it never notices.
+    TempFolder folder;
+    std::ofstream(folder.file("libpq.so.5")) << "not a library\n";
+    EmulatorProcess emulator("127.0.0.147", {"--rate", "0"});
+    const std::string target = folder.file("audit.db");
+    const CtlResult result =
+        RunCtl(Join(ctltest::Addresses(emulator), {"audit", "--store", target}), emulator.port(),
+               {{"LD_LIBRARY_PATH", folder.path()}});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(StoredNumbers(target, emulator.address()), OneTo(HandedOver(emulator.stop())));
+}
+
 TEST(CollectorFileTest, EightCollectorsIntoOneFileKeepEachReaderWhole) {
     TempFolder folder;
     const std::string target = folder.file("audit.db");
@@ -278,8 +234,14 @@ TEST(CollectorPostgresTest, AServerStoppedAndStartedUnderARunningCollectorLosesN
     Collector collector(emulator, server.uri());
     ASSERT_TRUE(HandsOver(emulator, 30));
     server.stop();
-    std::this_thread::sleep_for(2s); // a few tries, with the reader asked nothing meanwhile
+    // The outage seen, on one line, and a few tries with the reader asked nothing meanwhile.
+    const std::string outage = collector.awaitLine("trying again");
+    EXPECT_EQ(outage.rfind("zelkor-ctl: store: ", 0), 0u) << outage;
+    EXPECT_NE(outage.find("nothing is acknowledged meanwhile"), std::string::npos) << outage;
+    const long long atOutage = HandedOver(emulator.state());
+    EXPECT_TRUE(AskedNothingWhileTheStoreIsAway(emulator));
     const long long atRestart = HandedOver(emulator.state());
+    EXPECT_EQ(atRestart, atOutage);
     server.start();
     // The backlog of the outage and more, stored after the restart.
     EXPECT_TRUE(HandsOver(emulator, atRestart + 150));
@@ -295,7 +257,8 @@ TEST(CollectorPostgresTest, AStopDuringAnOutageEndsWith0AndLeavesTheRowForTheNex
     Collector collector(emulator, server.uri());
     ASSERT_TRUE(HandsOver(emulator, 30));
     server.stop();
-    std::this_thread::sleep_for(1s); // at 60 events a second, a row is waiting by now
+    // The collector's own word that a row is waiting, not stored, not acknowledged.
+    collector.awaitLine("trying again");
     collector.signal(SIGTERM);
     EXPECT_EQ(collector.wait(), 0);
     server.start();

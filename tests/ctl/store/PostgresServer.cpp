@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zelkor::storetest {
 namespace {
@@ -45,7 +46,7 @@ int RunServerProgram(const std::string& program, const std::vector<std::string>&
 
 } // namespace
 
-PostgresServer::PostgresServer() {
+PostgresServer::PostgresServer(std::vector<std::string> settings) : settings_(std::move(settings)) {
     if (std::string(ZELKOR_PG_BINDIR).empty()) {
         throw std::runtime_error("PostgreSQL's server programs (initdb, pg_ctl) were not found "
                                  "when the build was configured; scripts/install-deps installs "
@@ -98,12 +99,22 @@ int PostgresServer::pgCtl(const std::vector<std::string>& arguments) {
 
 void PostgresServer::start() {
     // No TCP at all: listen_addresses empty, the socket in our folder.
-    if (pgCtl({"-l", folder_ + "/server.log", "-o", "-c listen_addresses='' -k " + folder_,
-               "start"}) != 0) {
+    std::string options = "-c listen_addresses='' -k " + folder_;
+    for (const std::string& setting : settings_) {
+        options += " -c " + setting;
+    }
+    if (pgCtl({"-l", folder_ + "/server.log", "-o", options, "start"}) != 0) {
         throw std::runtime_error("the PostgreSQL server did not start; see " + folder_ +
                                  "/server.log");
     }
     running_ = true;
+}
+
+void PostgresServer::crash() {
+    if (pgCtl({"stop", "-m", "immediate"}) != 0) {
+        throw std::runtime_error("the PostgreSQL server did not quit");
+    }
+    running_ = false;
 }
 
 void PostgresServer::stop() {

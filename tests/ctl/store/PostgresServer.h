@@ -10,7 +10,8 @@ namespace zelkor::storetest {
 
 class PostgresServer {
 public:
-    PostgresServer();
+    // `settings`: more of the server's settings, as "name=value", for every start.
+    explicit PostgresServer(std::vector<std::string> settings = {});
     ~PostgresServer();
     PostgresServer(const PostgresServer&) = delete;
     PostgresServer& operator=(const PostgresServer&) = delete;
@@ -23,10 +24,14 @@ public:
     // pg_ctl stop (fast: the connections are cut) and start again, as an administrator would.
     void stop();
     void start();
+    // pg_ctl stop -m immediate: every server process quits at once, as in a crash, and nothing
+    // that was not yet flushed is written; the next start recovers from the log.
+    void crash();
 
 private:
     int pgCtl(const std::vector<std::string>& arguments);
 
+    std::vector<std::string> settings_;
     std::string folder_;
     bool running_ = false;
 };
