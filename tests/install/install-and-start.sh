@@ -60,8 +60,10 @@ help="$("$ctl" --help)"
 # accepts an instance of it (a reader's address as the instance).
 unit="$prefix/lib/systemd/system/zelkor-audit@.service"
 [ -f "$unit" ] || fail "lib/systemd/system/zelkor-audit@.service is not installed"
-grep -q "^ExecStart=$ctl --reader %i .* audit --follow --store " "$unit" ||
+# The store is named in the environment, never on the command line, where anyone may read it.
+grep -q "^ExecStart=$ctl --reader %i .* audit --follow --quiet$" "$unit" ||
     fail "the unit does not start the installed zelkor-ctl: $(grep ExecStart "$unit")"
+grep -q "^Environment=ZELKOR_STORE=" "$unit" || fail "the unit names no store in ZELKOR_STORE"
 grep -qx 'Restart=on-failure' "$unit" || fail "the unit is not restarted on failure"
 if command -v systemd-analyze >/dev/null; then
     mkdir -p "$HARNESS_TMP/units"
