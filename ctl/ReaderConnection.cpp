@@ -18,7 +18,7 @@ bool ReaderConnection::open(std::uint32_t readerAddress, std::uint32_t hostAddre
     open_ = true;
     // The start is judged by DllStarted, as in the wizard; a zero result means "not running".
     if (ZelkorResultCode(DllStarted()) == 0) {
-        check("DllStarted", ZELKOR_INTERFACE_ERROR);
+        check(CALL_NAME(DllStarted), ZELKOR_INTERFACE_ERROR);
         return false;
     }
     return true;

@@ -39,6 +39,9 @@ private:
     bool open_ = false;
 };
 
+// A library function's name as its declaration spells it; the function must exist.
+#define CALL_NAME(function) ((void)&function, #function)
+
 // Calls a library function and checks its result under the function's own name, so that the
 // name a failure prints is spelt once, by the function's declaration.
-#define CHECKED(reader, function, ...) (reader).check(#function, function(__VA_ARGS__))
+#define CHECKED(reader, function, ...) (reader).check(CALL_NAME(function), function(__VA_ARGS__))

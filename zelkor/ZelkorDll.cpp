@@ -88,7 +88,12 @@ ZELKOR_API DllStart(uint32_t one) {
 
 ZELKOR_API DllStarted(void) {
     return Traced(
-        __func__, [] { return Described({}); },
+        __func__,
+        [] {
+            TracedCall call = Described({});
+            call.answersRunning = true;
+            return call;
+        },
         [](ReaderClient& c) { return c.started() ? 1u : 0u; });
 }
 

@@ -151,10 +151,8 @@ void CallTrace::call(const TracedCall& call, std::uint32_t code, std::uint64_t t
     for (int i = 0; i < call.argumentCount; ++i) {
         text += (i > 0 ? ", " : "") + ArgumentText(call.arguments[i]);
     }
-    // DllStarted answers a question rather than giving a code.
-    const char* meaning = std::strcmp(call.function, "DllStarted") == 0
-                              ? (code != 0 ? "running" : "not running")
-                              : ZelkorResultText(code);
+    const char* meaning =
+        call.answersRunning ? (code != 0 ? "running" : "not running") : ZelkorResultText(code);
     text += ") -> " + std::to_string(code) + " " + meaning;
     if (code == 0 && call.filled != TraceFilled::Nothing) {
         text += " [" + FilledText(call) + "]";
