@@ -112,8 +112,8 @@ void SleepMsTest::sleepsUntilSomethingIsPosted() {
     QVERIFY2(quiet <= 20, qPrintable(QString::number(quiet) + " wake-ups in 200 ms"));
 
     clock.start();
-    std::thread bus = PostFromAnotherThread(
-        &window, {{50, [&] { window.note(QStringLiteral("call")); }}});
+    std::thread bus =
+        PostFromAnotherThread(&window, {{50, [&] { window.note(QStringLiteral("call")); }}});
     SleepMs(200);
     bus.join();
     QCOMPARE(window.seen, QStringList{QStringLiteral("call")});
