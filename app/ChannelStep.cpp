@@ -14,10 +14,10 @@ void TfrmMain::tbsStep3Enter() {
 
 void TfrmMain::btnReadSettingsClick() {
     // Zeroed only so that nothing undefined is ever read; the library fills each word it is given.
-    std::uint16_t active1 = 0, active2 = 0, word3 = 0, word4 = 0;
+    std::uint16_t active1 = 0, active2 = 0, held = 0, places = 0;
     std::uint16_t memTime1 = 0, memTime2 = 0, dumping1 = 0, dumping2 = 0;
 
-    if (ShowStatus(ToResultCode(GetRfChannelsStat(1, &active1, &active2, &word3, &word4))) != 0) {
+    if (ShowStatus(ToResultCode(GetRfChannelsStat(1, &active1, &active2, &held, &places))) != 0) {
         FatalError("Cannot get RC activity");
         return;
     }

@@ -445,7 +445,8 @@ void TfrmMain::FormClose() {
 }
 
 ResultCode TfrmMain::ShowStatus(ResultCode Code) {
-    sbrStatus->setPanelText(1, QStringLiteral("Status: ") + ResultToStr(Code));
+    sbrStatus->setPanelText(1, QStringLiteral("Status: ") +
+                                   QString::fromStdU16String(ResultToStr(Code)));
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // A handler run just now ended in a fatal error and stopped the library: the interrupted one
     // must not go on with it.

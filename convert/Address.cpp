@@ -1,5 +1,7 @@
 #include "convert/Address.h"
 
+#include <zelkor/ZelkorReader.h>
+
 #include "convert/TextHelpers.h"
 
 #include <limits>
@@ -121,6 +123,6 @@ std::uint32_t IpArgumentToInt(std::string_view name, std::string_view text) {
 }
 
 std::string IpIntToStr(std::uint32_t address) {
-    return std::to_string(address >> 24) + '.' + std::to_string((address >> 16) & 0xFF) + '.' +
-           std::to_string((address >> 8) & 0xFF) + '.' + std::to_string(address & 0xFF);
+    char text[ZELKOR_ADDRESS_TEXT_SIZE];
+    return ZelkorAddressText(address, text);
 }

@@ -38,5 +38,5 @@ bool HasFourGroups(std::u16string_view text);
 // and ": "; the last one reads "<name>: '<text>' is not four groups such as 127.0.0.199".
 std::uint32_t IpArgumentToInt(std::string_view name, std::string_view text);
 
-// The address as dotted text, top byte first: 0x7F0000C7 gives "127.0.0.199".
+// The address as dotted text, as the library writes it (ZelkorAddressText).
 std::string IpIntToStr(std::uint32_t address);

@@ -1,6 +1,7 @@
 #include "convert/ReaderFormats.h"
 
 #include "convert/CodePage.h"
+#include "platform/LocalClock.h"
 
 #include <cstdio>
 
@@ -27,18 +28,44 @@ LocalDateTime LocalDateTimeFromTm(const std::tm& time) {
     return local;
 }
 
+std::optional<LocalDateTime> LocalDateTimeAt(std::time_t time) {
+    std::tm local{};
+    if (!zelkor::platform::LocalTime(time, local)) {
+        return std::nullopt;
+    }
+    return LocalDateTimeFromTm(local);
+}
+
+std::string ClockText(const LocalDateTime& time, char separator) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d", time.year, time.month,
+                  time.day, separator, time.hour, time.minute, time.second);
+    return text;
+}
+
+namespace {
+// The reader counts the weekday Sunday 1 .. Saturday 7; std::tm counts from 0.
+ZelkorDateTime ReaderDateTime(const LocalDateTime& localTime) {
+    ZelkorDateTime time;
+    time.year = static_cast<std::uint32_t>(localTime.year);
+    time.month = static_cast<std::uint32_t>(localTime.month);
+    time.day = static_cast<std::uint32_t>(localTime.day);
+    time.hour = static_cast<std::uint32_t>(localTime.hour);
+    time.minute = static_cast<std::uint32_t>(localTime.minute);
+    time.second = static_cast<std::uint32_t>(localTime.second);
+    time.weekday = static_cast<std::uint32_t>(localTime.dayOfWeek + 1);
+    return time;
+}
+} // namespace
+
 std::uint32_t PackDate(const LocalDateTime& localTime) {
-    return static_cast<std::uint32_t>(localTime.day) +
-           static_cast<std::uint32_t>(localTime.month) * 256u +
-           static_cast<std::uint32_t>(localTime.year) * 65536u;
+    const ZelkorDateTime time = ReaderDateTime(localTime);
+    return ZelkorPackDate(&time);
 }
 
 std::uint32_t PackTime(const LocalDateTime& localTime) {
-    // The reader counts Sunday 1 .. Saturday 7.
-    const auto weekday = static_cast<std::uint32_t>(localTime.dayOfWeek + 1);
-    return static_cast<std::uint32_t>(localTime.second) +
-           static_cast<std::uint32_t>(localTime.minute) * 256u +
-           static_cast<std::uint32_t>(localTime.hour) * 65536u + weekday * 16777216u;
+    const ZelkorDateTime time = ReaderDateTime(localTime);
+    return ZelkorPackTime(&time);
 }
 
 std::string VersionToStr(const VersionBuffer* buffer) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <zelkor/ZelkorDll.h>
+#include <zelkor/ZelkorReader.h>
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 // A point in local time as the reader's clock takes it: the calendar's fields and the day of the
@@ -21,10 +23,15 @@ struct LocalDateTime {
 
 // The fields of a broken-down local time, as localtime_r fills it.
 LocalDateTime LocalDateTimeFromTm(const std::tm& time);
+// `time` as the local clock shows it; nothing when the system cannot say (a time beyond its
+// calendar), so that no caller sends a clock it made up.
+std::optional<LocalDateTime> LocalDateTimeAt(std::time_t time);
+// "2024-05-07 09:05:03", or with the ISO 8601 "T" between date and time: zelkor-ctl's JSON
+// lines' and its store's time.
+std::string ClockText(const LocalDateTime& time, char separator);
 
-// Day in bits 0-7, month in 8-15, the full year in 16-31.
+// The packed date and time that SetDateTime takes (ZelkorPackDate, ZelkorPackTime).
 std::uint32_t PackDate(const LocalDateTime& localTime);
-// Second in bits 0-7, minute in 8-15, hour in 16-23, weekday (1 Sunday .. 7 Saturday) in 24-31.
 std::uint32_t PackTime(const LocalDateTime& localTime);
 // The version's 8-bit text: up to the first zero byte, at most 64 characters.
 std::string VersionToStr(const VersionBuffer* buffer);

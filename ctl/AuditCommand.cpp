@@ -2,6 +2,7 @@
 
 #include "convert/Address.h"
 #include "convert/AuditPace.h"
+#include "ctl/ExitStatus.h"
 #include "ctl/StopSignals.h"
 #include "store/StoreRetry.h"
 #include "store/TransactionRow.h"
@@ -84,21 +85,24 @@ bool Keep(AuditStore& kept, const TransactionRecord& record, ReaderConnection& r
 
 bool Audit(const AuditOptions& options, AuditStore& kept, ReaderConnection& reader, Output& output,
            StopSignals& stop) {
-    if (options.clearFirst && !reader.check("ClearTransactions", ClearTransactions(1))) {
+    if (options.clearFirst && !CHECKED(reader, ClearTransactions, 1)) {
         return false;
     }
+    // Rows of a backlog go out together once the reader says it holds nothing more (and at the
+    // end of the run), not in one write a row.
+    output.holdLines();
     long long listed = 0;
     while (!stop.stopRequested()) {
         TransactionRecord record{};
         // With a store, this ask acknowledges a transaction that is committed by now.
-        if (!reader.check("AskTransaction", AskTransaction(1, &record))) {
+        if (!CHECKED(reader, AskTransaction, 1, &record)) {
             return false;
         }
         if (record.eventCode != 0) {
             if (kept.store != nullptr && !Keep(kept, record, reader, stop)) {
                 return true; // a stop signal came, or the store failed past its time
             }
-            // Printed at once: a transaction taken is gone from the reader.
+            // Printed (or held for the drain's flush) once taken: it is gone from the reader.
             if (!options.quiet) {
                 output.transaction(record);
             }
@@ -107,7 +111,8 @@ bool Audit(const AuditOptions& options, AuditStore& kept, ReaderConnection& read
             }
             continue; // a backlog drains without pauses
         }
-        // After an ask that found nothing, the wizard's pause.
+        // After an ask that found nothing, what was listed is shown, and the wizard's pause.
+        output.flush();
         if (!options.follow || stop.waitForStop(kAuditPollPause)) {
             return true;
         }
@@ -169,7 +174,11 @@ void AddAuditCommand(CLI::App& program, Session& session) {
         std::unique_ptr<TransactionStore> store;
         if (target) {
             std::string error;
-            store = OpenTransactionStore(*target, error);
+            OpenFailure failure = OpenFailure::Unopened;
+            store = OpenTransactionStore(*target, error, &failure);
+            if (!store && failure == OpenFailure::Malformed) {
+                throw CLI::ValidationError("--store: " + error);
+            }
             if (!store) {
                 std::fprintf(stderr, "zelkor-ctl: store: %s\n", error.c_str());
                 session.setCommandStatus(kStoreFailedExitStatus);

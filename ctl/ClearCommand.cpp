@@ -8,7 +8,7 @@ void AddClearCommand(CLI::App& program, Session& session) {
         "\nErases every transaction the reader holds; it then holds one, \"Stack cleared\".");
     command->callback([&session] {
         session.run([](ReaderConnection& reader, Output& output) {
-            if (!reader.check("ClearTransactions", ClearTransactions(1))) {
+            if (!CHECKED(reader, ClearTransactions, 1)) {
                 return false;
             }
             output.cleared();

@@ -1,6 +1,7 @@
 #include "ctl/CommandLine.h"
 
 #include "ctl/Commands.h"
+#include "ctl/ExitStatus.h"
 #include "ctl/Session.h"
 #include "store/StoreRetry.h"
 
@@ -52,6 +53,8 @@ Exit status:
            ZelkorResultText(ZELKOR_EXCHANGE_TIMEOUT) + "\"\n" + ResultCodeList() + "  " +
            std::to_string(kUsageExitStatus) +
            R"(   a usage error (a malformed audit --store target included); nothing was sent
+  )" + std::to_string(kSystemFailedExitStatus) +
+           R"(   set-clock: this computer's local time could not be read; nothing was sent
   )" + std::to_string(kStoreFailedExitStatus) +
            R"(   audit --store: the store could not be opened (nothing was sent), or it stayed
        away longer than --store-retry allows (the row not stored was not acknowledged)

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "ctl/ExitStatus.h"
+
 #include <CLI/CLI.hpp>
 #include <string>
 #include <vector>
-
-// Exit status of a usage error, as the BSD convention numbers it.
-constexpr int kUsageExitStatus = 64;
 
 // Runs zelkor-ctl on its arguments (without the program name): prints the help asked for, or
 // refuses the command line with one line on standard error and status 64 before anything is

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ctl/Session.h"
+#include <zelkor/ZelkorReader.h>
 
 #include <CLI/CLI.hpp>
 #include <string>
@@ -10,10 +11,6 @@
 // the whole command line has been read: it first checks what CLI11 cannot (throwing
 // CLI::ValidationError with the one line to print), and only then sends, through Session::run.
 using AddCommand = void (*)(CLI::App& program, Session& session);
-
-// The highest values a channel takes, as 'settings' explains them and 'configure' accepts them.
-constexpr int kMaxMemTime = 60000;
-constexpr int kMaxDumping = 255;
 
 void AddInfoCommand(CLI::App& program, Session& session);
 void AddSetClockCommand(CLI::App& program, Session& session);

@@ -26,10 +26,9 @@ bool Configure(const ConfigureOptions& options, ReaderConnection& reader, Output
     std::uint16_t activity[2] = {0, 0};
     std::uint16_t held = 0;
     std::uint16_t places = 0;
-    if (!reader.check("GetRfChannelsStat",
-                      GetRfChannelsStat(1, &activity[0], &activity[1], &held, &places)) ||
-        !reader.check("GetTagMemTime", GetTagMemTime(1, channel, &values.memTime)) ||
-        !reader.check("GetDumping", GetDumping(1, channel, &values.dumping))) {
+    if (!CHECKED(reader, GetRfChannelsStat, 1, &activity[0], &activity[1], &held, &places) ||
+        !CHECKED(reader, GetTagMemTime, 1, channel, &values.memTime) ||
+        !CHECKED(reader, GetDumping, 1, channel, &values.dumping)) {
         return false;
     }
     values.active = activity[channel - 1];
@@ -38,19 +37,19 @@ bool Configure(const ConfigureOptions& options, ReaderConnection& reader, Output
     // there by other means) stays as it is.
     if (options.active) {
         values.active = static_cast<std::uint16_t>(*options.active);
-        if (!reader.check("SetChannelActivity", SetChannelActivity(1, channel, values.active))) {
+        if (!CHECKED(reader, SetChannelActivity, 1, channel, values.active)) {
             return false;
         }
     }
     if (options.memTime) {
         values.memTime = static_cast<std::uint16_t>(*options.memTime);
-        if (!reader.check("SetTagMemTime", SetTagMemTime(1, channel, values.memTime))) {
+        if (!CHECKED(reader, SetTagMemTime, 1, channel, values.memTime)) {
             return false;
         }
     }
     if (options.dumping) {
         values.dumping = static_cast<std::uint16_t>(*options.dumping);
-        if (!reader.check("SetDumping", SetDumping(1, channel, values.dumping))) {
+        if (!CHECKED(reader, SetDumping, 1, channel, values.dumping)) {
             return false;
         }
     }
@@ -68,21 +67,21 @@ void AddConfigureCommand(CLI::App& program, Session& session) {
     command->add_option("--channel", options->channel, "the channel to change")
         ->option_text("1|2")
         ->required()
-        ->check(CLI::Range(1, 2));
+        ->check(CLI::Range(ZELKOR_FIRST_CHANNEL, ZELKOR_FIRST_CHANNEL + ZELKOR_CHANNEL_COUNT - 1));
     command->add_option("--active", options->active, "1 active, 0 inactive")
         ->option_text("0|1")
-        ->check(CLI::Range(0, 1));
+        ->check(CLI::Range(0, ZELKOR_MAX_ACTIVITY));
     command
         ->add_option("--memtime", options->memTime,
-                     "tag memory time in the reader's units, 0 to " + std::to_string(kMaxMemTime) +
-                         " (the wizard shows a tenth)")
+                     "tag memory time in the reader's units, 0 to " +
+                         std::to_string(ZELKOR_MAX_MEM_TIME) + " (the wizard shows a tenth)")
         ->option_text("N")
-        ->check(CLI::Range(0, kMaxMemTime));
+        ->check(CLI::Range(0, ZELKOR_MAX_MEM_TIME));
     command
         ->add_option("--dumping", options->dumping,
-                     "dumping value, 0 to " + std::to_string(kMaxDumping))
+                     "dumping value, 0 to " + std::to_string(ZELKOR_MAX_DUMPING))
         ->option_text("N")
-        ->check(CLI::Range(0, kMaxDumping));
+        ->check(CLI::Range(0, ZELKOR_MAX_DUMPING));
     command->callback([&session, options] {
         if (!options->active && !options->memTime && !options->dumping) {
             throw CLI::ValidationError(

@@ -13,8 +13,8 @@ void AddInfoCommand(CLI::App& program, Session& session) {
         session.run([](ReaderConnection& reader, Output& output) {
             VersionBuffer version{};
             SerialRecord serial{};
-            if (!reader.check("GetVersionStr", GetVersionStr(1, &version)) ||
-                !reader.check("ReadSerial", ReadSerial(1, &serial))) {
+            if (!CHECKED(reader, GetVersionStr, 1, &version) ||
+                !CHECKED(reader, ReadSerial, 1, &serial)) {
                 return false;
             }
             output.identity(Utf16ToUtf8(VersionToWindowText(&version)), SerialToStr(&serial));

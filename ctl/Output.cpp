@@ -9,12 +9,6 @@
 
 namespace {
 
-void WriteLine(const std::string& line) {
-    const std::string bytes = line + '\n';
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
-}
-
 // A JSON string: quotes, backslashes and control characters escaped, everything else as it is
 // (the text is UTF-8 already).
 std::string JsonString(const std::string& text) {
@@ -93,11 +87,16 @@ std::string ChannelToJson(const ChannelValues& values) {
 
 } // namespace
 
-std::string ClockText(const LocalDateTime& time, char separator) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d", time.year, time.month,
-                  time.day, separator, time.hour, time.minute, time.second);
-    return text;
+void Output::writeLine(const std::string& line) {
+    const std::string bytes = line + '\n';
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    if (!holding_) {
+        std::fflush(stdout);
+    }
+}
+
+void Output::flush() {
+    std::fflush(stdout);
 }
 
 std::string TransactionToText(const TransactionRecord& record) {
@@ -129,51 +128,51 @@ std::string TransactionToJson(const TransactionRecord& record) {
 
 void Output::identity(const std::string& version, const std::string& serial) {
     if (format_ == Format::Json) {
-        WriteLine(JsonObject().text("serial", serial).text("version", version).str());
+        writeLine(JsonObject().text("serial", serial).text("version", version).str());
         return;
     }
-    WriteLine("version: " + version);
-    WriteLine("serial: " + serial);
+    writeLine("version: " + version);
+    writeLine("serial: " + serial);
 }
 
 void Output::clock(const LocalDateTime& localTime) {
     if (format_ == Format::Json) {
-        WriteLine(JsonObject().text("clock", ClockText(localTime, 'T')).str());
+        writeLine(JsonObject().text("clock", ClockText(localTime, 'T')).str());
         return;
     }
-    WriteLine("clock set: " + ClockText(localTime, ' '));
+    writeLine("clock set: " + ClockText(localTime, ' '));
 }
 
 void Output::channels(const ChannelValues* channels, int count) {
     if (format_ == Format::Json) {
         if (count == 1) {
-            WriteLine(ChannelToJson(channels[0]));
+            writeLine(ChannelToJson(channels[0]));
             return;
         }
         std::string array = "[";
         for (int i = 0; i < count; ++i) {
             array += (i == 0 ? "" : ",") + ChannelToJson(channels[i]);
         }
-        WriteLine(JsonObject().raw("channels", array + ']').str());
+        writeLine(JsonObject().raw("channels", array + ']').str());
         return;
     }
-    WriteLine("channel  active  memtime  dumping");
+    writeLine("channel  active  memtime  dumping");
     for (int i = 0; i < count; ++i) {
         char line[96];
         std::snprintf(line, sizeof line, "%-7d  %-6d  %-7d  %d", channels[i].channel,
                       int{channels[i].active}, int{channels[i].memTime}, int{channels[i].dumping});
-        WriteLine(line);
+        writeLine(line);
     }
 }
 
 void Output::transaction(const TransactionRecord& record) {
-    WriteLine(format_ == Format::Json ? TransactionToJson(record) : TransactionToText(record));
+    writeLine(format_ == Format::Json ? TransactionToJson(record) : TransactionToText(record));
 }
 
 void Output::cleared() {
     if (format_ == Format::Json) {
-        WriteLine(JsonObject().raw("cleared", "true").str());
+        writeLine(JsonObject().raw("cleared", "true").str());
         return;
     }
-    WriteLine("transactions cleared");
+    writeLine("transactions cleared");
 }

@@ -1,34 +1,24 @@
 #include "ctl/ReaderConnection.h"
 
+#include "ctl/ExitStatus.h"
+
 #include <zelkor/ZelkorDll.h>
+#include <zelkor/ZelkorReader.h>
 #include <zelkor/ZelkorResultText.h>
-
-namespace {
-// Exit statuses from 64 up have their own meanings; a result code that large (the library
-// never returns one) ends the run just below them.
-constexpr int kHighestResultStatus = 63;
-
-// A library function returns 32 bits, of which only the low 16 count.
-std::uint16_t ResultCodeOf(std::uint32_t returned) {
-    return static_cast<std::uint16_t>(returned & 0xFFFFu);
-}
-
-} // namespace
 
 ReaderConnection::~ReaderConnection() {
     close();
 }
 
 bool ReaderConnection::open(std::uint32_t readerAddress, std::uint32_t hostAddress) {
-    SetReaderIp(readerAddress);
-    SetServerIp(hostAddress);
-    if (!check("DllStart", DllStart(1))) {
+    if (!CHECKED(*this, SetReaderIp, readerAddress) || !CHECKED(*this, SetServerIp, hostAddress) ||
+        !CHECKED(*this, DllStart, ZELKOR_ONE)) {
         return false;
     }
     open_ = true;
     // The start is judged by DllStarted, as in the wizard; a zero result means "not running".
-    if (ResultCodeOf(DllStarted()) == 0) {
-        check("DllStarted", ZELKOR_INTERFACE_ERROR);
+    if (ZelkorResultCode(DllStarted()) == 0) {
+        check(CALL_NAME(DllStarted), ZELKOR_INTERFACE_ERROR);
         return false;
     }
     return true;
@@ -42,7 +32,7 @@ void ReaderConnection::close() {
 }
 
 bool ReaderConnection::check(const char* call, std::uint32_t returned) {
-    const std::uint16_t code = ResultCodeOf(returned);
+    const std::uint16_t code = ZelkorResultCode(returned);
     if (code == ZELKOR_OK) {
         return true;
     }

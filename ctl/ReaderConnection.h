@@ -24,6 +24,7 @@ public:
 
     // True when `returned` (the value a library function returned) is success; otherwise the
     // failure is kept, unless an earlier one is.
+    // CHECKED(reader, Function, arguments...) calls it with the function's own name.
     bool check(const char* call, std::uint32_t returned);
 
     bool failed() const { return failedCall_ != nullptr; }
@@ -37,3 +38,10 @@ private:
     std::uint16_t failedCode_ = 0;
     bool open_ = false;
 };
+
+// A library function's name as its declaration spells it; the function must exist.
+#define CALL_NAME(function) ((void)&function, #function)
+
+// Calls a library function and checks its result under the function's own name, so that the
+// name a failure prints is spelt once, by the function's declaration.
+#define CHECKED(reader, function, ...) (reader).check(CALL_NAME(function), function(__VA_ARGS__))

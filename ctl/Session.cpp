@@ -5,25 +5,18 @@
 #include <cstdio>
 
 Session::Session(CLI::App& program) {
+    // Each address is read by its option's check, before any command's action.
     program.add_option("--reader", readerText_, "the reader's IPv4 address (required)")
         ->option_text("ADDRESS")
-        ->required();
+        ->required()
+        ->check(AddressValidator("--reader", readerAddress_));
     program
         .add_option("--host", hostText_,
                     "this computer's IPv4 address, which the reader is set up to answer (required)")
         ->option_text("ADDRESS")
-        ->required();
+        ->required()
+        ->check(AddressValidator("--host", hostAddress_));
     program.add_flag("--json", json_, "print JSON objects, one a line, instead of text");
-    // Runs after CLI11's own checks and before the command's callback.
-    program.parse_complete_callback([this] { readAddresses(); });
-}
-
-void Session::readAddresses() {
-    std::string error;
-    if (!AddressFromArgument("--reader", readerText_, readerAddress_, error) ||
-        !AddressFromArgument("--host", hostText_, hostAddress_, error)) {
-        throw CLI::ValidationError(error);
-    }
 }
 
 void Session::run(const Work& work) {

@@ -12,9 +12,9 @@
 // library started for the one command the run carries out.
 class Session {
 public:
-    // Adds --reader, --host and --json to the program. The addresses are read once the whole
-    // command line has been parsed, before any command's action: a refused one ends the run as a
-    // usage error (CLI::ValidationError), with nothing sent.
+    // Adds --reader, --host and --json to the program. The addresses are read by their options'
+    // checks, before any command's action: a refused one ends the run as a usage error
+    // (CLI::ValidationError, naming the option), with nothing sent.
     explicit Session(CLI::App& program);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -36,8 +36,6 @@ public:
     std::uint32_t readerAddress() const { return readerAddress_; }
 
 private:
-    void readAddresses();
-
     std::string readerText_;
     std::string hostText_;
     std::uint32_t readerAddress_ = 0;

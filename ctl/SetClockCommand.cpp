@@ -1,9 +1,10 @@
 #include "ctl/Commands.h"
 
 #include "convert/ReaderFormats.h"
-#include "platform/LocalClock.h"
+#include "ctl/ExitStatus.h"
 #include <zelkor/ZelkorDll.h>
 
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -53,16 +54,9 @@ std::optional<LocalDateTime> LocalTimeFromText(const std::string& text) {
     return LocalDateTimeFromTm(local);
 }
 
-LocalDateTime Now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    zelkor::platform::LocalTime(now, local);
-    return LocalDateTimeFromTm(local);
-}
-
 bool SetClock(const LocalDateTime& time, ReaderConnection& reader, Output& output) {
     // The reader counts whole seconds; what is printed is what it was given.
-    if (!reader.check("SetDateTime", SetDateTime(1, PackTime(time), PackDate(time)))) {
+    if (!CHECKED(reader, SetDateTime, 1, PackTime(time), PackDate(time))) {
         return false;
     }
     output.clock(time);
@@ -86,9 +80,17 @@ void AddSetClockCommand(CLI::App& program, Session& session) {
                 throw CLI::ValidationError("--at: '" + *at + "' is not a local time written as " +
                                            kAtForm);
             }
+        } else {
+            time = LocalDateTimeAt(std::time(nullptr));
+            if (!time) {
+                std::fprintf(stderr, "zelkor-ctl: set-clock: this computer's local time cannot be "
+                                     "read; nothing was sent\n");
+                session.setCommandStatus(kSystemFailedExitStatus);
+                return;
+            }
         }
         session.run([time](ReaderConnection& reader, Output& output) {
-            return SetClock(time ? *time : Now(), reader, output);
+            return SetClock(*time, reader, output);
         });
     });
 }

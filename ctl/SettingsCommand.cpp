@@ -9,10 +9,10 @@ std::string Details() {
 Prints, for channels 1 and 2, the values as the reader holds them:
   active   the activity word: 0 inactive, 1 active
   memtime  the tag memory time as the reader counts it, 0 to )" +
-           std::to_string(kMaxMemTime) + R"(; the wizard shows a
+           std::to_string(ZELKOR_MAX_MEM_TIME) + R"(; the wizard shows a
            tenth of it (the reader's 30 shows as 3 in the wizard)
   dumping  the dumping value, 0 to )" +
-           std::to_string(kMaxDumping);
+           std::to_string(ZELKOR_MAX_DUMPING);
 }
 
 bool ReadSettings(ReaderConnection& reader, Output& output) {
@@ -21,18 +21,17 @@ bool ReadSettings(ReaderConnection& reader, Output& output) {
     channels[1].channel = 2;
     std::uint16_t held = 0;
     std::uint16_t places = 0;
-    if (!reader.check(
-            "GetRfChannelsStat",
-            GetRfChannelsStat(1, &channels[0].active, &channels[1].active, &held, &places))) {
+    if (!CHECKED(reader, GetRfChannelsStat, 1, &channels[0].active, &channels[1].active, &held,
+                 &places)) {
         return false;
     }
     for (ChannelValues& channel : channels) {
-        if (!reader.check("GetTagMemTime", GetTagMemTime(1, channel.channel, &channel.memTime))) {
+        if (!CHECKED(reader, GetTagMemTime, 1, channel.channel, &channel.memTime)) {
             return false;
         }
     }
     for (ChannelValues& channel : channels) {
-        if (!reader.check("GetDumping", GetDumping(1, channel.channel, &channel.dumping))) {
+        if (!CHECKED(reader, GetDumping, 1, channel.channel, &channel.dumping)) {
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "CivilTime.h"
 
 #include "Calendar.h"
+#include <zelkor/ZelkorReader.h>
 
 namespace zelkor {
 namespace {
@@ -56,15 +57,15 @@ CivilTime CivilFromSeconds(std::int64_t seconds) {
 }
 
 bool CivilFromPacked(std::uint32_t packedTime, std::uint32_t packedDate, CivilTime& time) {
-    const int weekday = static_cast<int>(packedTime >> 24);
+    const ZelkorDateTime packed = ZelkorUnpackDateTime(packedTime, packedDate);
     CivilTime candidate;
-    candidate.second = static_cast<int>(packedTime & 0xFF);
-    candidate.minute = static_cast<int>((packedTime >> 8) & 0xFF);
-    candidate.hour = static_cast<int>((packedTime >> 16) & 0xFF);
-    candidate.day = static_cast<int>(packedDate & 0xFF);
-    candidate.month = static_cast<int>((packedDate >> 8) & 0xFF);
-    candidate.year = static_cast<int>(packedDate >> 16);
-    if (weekday < 1 || weekday > 7 || !IsValidCivilTime(candidate)) {
+    candidate.year = static_cast<int>(packed.year);
+    candidate.month = static_cast<int>(packed.month);
+    candidate.day = static_cast<int>(packed.day);
+    candidate.hour = static_cast<int>(packed.hour);
+    candidate.minute = static_cast<int>(packed.minute);
+    candidate.second = static_cast<int>(packed.second);
+    if (packed.weekday < 1 || packed.weekday > 7 || !IsValidCivilTime(candidate)) {
         return false;
     }
     time = candidate;

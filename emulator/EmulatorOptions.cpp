@@ -100,6 +100,32 @@ std::optional<std::pair<Command, ForcedFailure>> FailureFromText(const std::stri
     return std::make_pair(*command, *failure);
 }
 
+// The names --fail takes, from the command table, wrapped as the rest of the help is: the
+// greeting goes by DllStart.
+std::string CommandNamesText() {
+    constexpr std::size_t kLineWidth = 70;
+    std::string text;
+    std::size_t lineStart = 0;
+    for (std::uint8_t code = kFirstCommand; code <= kLastCommand; ++code) {
+        const auto command = static_cast<Command>(code);
+        std::string name = CommandName(command);
+        if (command == Command::Hello) {
+            name += " (the greeting)";
+        }
+        if (code != kFirstCommand) {
+            text += ',';
+            if (text.size() - lineStart + 1 + name.size() + 1 > kLineWidth) {
+                text += '\n';
+                lineStart = text.size();
+            } else {
+                text += ' ';
+            }
+        }
+        text += name;
+    }
+    return text;
+}
+
 std::optional<std::uint32_t> Address(const std::string& text) {
     std::uint32_t address = 0;
     return AddressFromText(text, address) ? std::optional<std::uint32_t>(address) : std::nullopt;
@@ -267,10 +293,8 @@ void AddFlags(CLI::App& app, EmulatorOptions& options, Refusal& refusal) {
     flags.add("--fail", "COMMAND=CODE",
               "make COMMAND fail with CODE by its real cause: 1 refuse the argument,\n"
               "2 unknown command, 3 damaged checksum, 4 no answer, 6 answer that does\n"
-              "not fit. COMMAND is a library function name: DllStart (the greeting),\n"
-              "GetVersionStr, ReadSerial, SetDateTime, GetRfChannelsStat,\n"
-              "SetChannelActivity, GetTagMemTime, SetTagMemTime, GetDumping,\n"
-              "SetDumping, AskTransaction, ClearTransactions. May be repeated.",
+              "not fit. May be repeated. COMMAND is a library function name:\n" +
+                  CommandNamesText() + ".",
               FailureFromText, [&](const std::pair<Command, ForcedFailure>& failure) {
                   options.faults.fail[failure.first] = failure.second;
               });

@@ -28,7 +28,9 @@ ReaderState::ReaderState(std::string version, const std::array<std::uint8_t, kSe
 }
 
 ChannelSettings* ReaderState::channel(std::uint8_t number) {
-    return number == 1 || number == 2 ? &channels_[number - 1] : nullptr;
+    return number >= ZELKOR_FIRST_CHANNEL && number < ZELKOR_FIRST_CHANNEL + ZELKOR_CHANNEL_COUNT
+               ? &channels_[number - ZELKOR_FIRST_CHANNEL]
+               : nullptr;
 }
 
 ReaderAnswer ReaderState::handle(Command command, const Bytes& request) {
@@ -81,13 +83,13 @@ ReaderAnswer ReaderState::handle(Command command, const Bytes& request) {
             return Refused();
         }
         std::uint16_t* field = &settings->active;
-        std::uint16_t limit = kMaxActivity;
+        std::uint16_t limit = ZELKOR_MAX_ACTIVITY;
         if (command == Command::SetTagMemTime) {
             field = &settings->memTime;
-            limit = kMaxMemTime;
+            limit = ZELKOR_MAX_MEM_TIME;
         } else if (command == Command::SetDumping) {
             field = &settings->dumping;
-            limit = kMaxDumping;
+            limit = ZELKOR_MAX_DUMPING;
         }
         if (setting.value > limit) {
             return Refused();

@@ -4,6 +4,7 @@
 #include "TransactionMemory.h"
 #include "protocol/Commands.h"
 #include "protocol/Payloads.h"
+#include <zelkor/ZelkorReader.h>
 
 #include <array>
 #include <cstdint>
@@ -16,11 +17,6 @@ struct ChannelSettings {
     std::uint16_t memTime = 30;
     std::uint16_t dumping = 0;
 };
-
-// The largest values the reader stores; anything above is refused.
-constexpr std::uint16_t kMaxActivity = 1;
-constexpr std::uint16_t kMaxMemTime = 60000;
-constexpr std::uint16_t kMaxDumping = 255;
 
 struct ReaderAnswer {
     ReaderStatus status = ReaderStatus::Done;
@@ -40,7 +36,7 @@ public:
     // from 1, under a new session. Settings, clock and identity are kept.
     void loseMemory(std::uint32_t newSession);
 
-    const std::array<ChannelSettings, 2>& channels() const { return channels_; }
+    const std::array<ChannelSettings, ZELKOR_CHANNEL_COUNT>& channels() const { return channels_; }
     const TransactionMemory& memory() const { return memory_; }
     CivilTime clockNow() const { return clock_.now(); }
     std::uint64_t clears() const { return clears_; }
@@ -52,7 +48,7 @@ private:
 
     std::string version_;
     std::array<std::uint8_t, kSerialSize> serial_;
-    std::array<ChannelSettings, 2> channels_;
+    std::array<ChannelSettings, ZELKOR_CHANNEL_COUNT> channels_;
     TransactionMemory memory_;
     ReaderClock clock_;
     std::uint32_t session_;

@@ -1,15 +1,18 @@
-// The 16 exported functions: each hands its arguments to the one client of the process, makes
-// sure nothing is thrown across the C boundary, and has its call traced when a trace is asked
-// for (ZELKOR_TRACE); without one, a call costs one test of a pointer more. No text is built
-// here: whatever this file instantiates of the standard library would leave the library as a
-// symbol of its own.
+// The 16 exported functions: each hands its arguments to the one client of the process under
+// the one lock (the rule for threads in ZelkorReader.h), makes sure nothing is thrown across the
+// C boundary, and has its call traced when a trace is asked for (ZELKOR_TRACE); without one, a
+// call costs one test of a pointer more. No text is built here: whatever this file instantiates
+// of the standard library would leave the library as a symbol of its own. Each call is traced
+// under its own name (__func__), so the names have no second spelling here.
 #include <zelkor/ZelkorDll.h>
+#include <zelkor/ZelkorReader.h>
 
 #include "client/CallTrace.h"
 #include "client/LinkSettings.h"
 #include "client/ReaderClient.h"
 
 #include <chrono>
+#include <mutex>
 
 namespace {
 
@@ -23,9 +26,18 @@ ReaderClient& Client() {
     return client;
 }
 
-// `describe` gives the call as the trace tells it; it runs only when the call is traced.
-template <typename Describe, typename Call> uint32_t Traced(Describe describe, Call call) noexcept {
+// Held for the whole of every call: the client, its link and its trace are one state.
+std::mutex& ClientLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// `describe` gives the call's arguments as the trace tells them; it runs only when the call is
+// traced, which names it `function`.
+template <typename Describe, typename Call>
+uint32_t Traced(const char* function, Describe describe, Call call) noexcept {
     try {
+        const std::lock_guard<std::mutex> hold(ClientLock());
         ReaderClient& client = Client();
         zelkor::CallTrace* trace = client.trace();
         if (trace == nullptr) {
@@ -35,18 +47,19 @@ template <typename Describe, typename Call> uint32_t Traced(Describe describe, C
         const auto begin = std::chrono::steady_clock::now();
         const uint32_t code = call(client);
         const auto took = std::chrono::steady_clock::now() - begin;
-        trace->call(describe(), code, client.counters().sent - sentBefore, took);
+        TracedCall described = describe();
+        described.function = function;
+        trace->call(described, code, client.counters().sent - sentBefore, took);
         return code;
     } catch (...) {
         return ZELKOR_INTERFACE_ERROR;
     }
 }
 
-TracedCall Described(const char* function, std::initializer_list<zelkor::TraceArgument> arguments,
+TracedCall Described(std::initializer_list<zelkor::TraceArgument> arguments,
                      TraceFilled filled = TraceFilled::Nothing,
                      std::initializer_list<const void*> out = {}) {
     TracedCall call;
-    call.function = function;
     for (const zelkor::TraceArgument& argument : arguments) {
         call.arguments[call.argumentCount++] = argument;
     }
@@ -69,35 +82,43 @@ extern "C" {
 
 ZELKOR_API DllStart(uint32_t one) {
     return Traced(
-        [&] { return Described("DllStart", {NumberArgument(one)}); },
+        __func__, [&] { return Described({NumberArgument(one)}); },
         [&](ReaderClient& c) { return c.start(one, zelkor::LinkSettingsFromEnvironment()); });
 }
 
 ZELKOR_API DllStarted(void) {
-    return Traced([] { return Described("DllStarted", {}); },
-                  [](ReaderClient& c) { return c.started() ? 1u : 0u; });
+    return Traced(
+        __func__,
+        [] {
+            TracedCall call = Described({});
+            call.answersRunning = true;
+            return call;
+        },
+        [](ReaderClient& c) { return c.started() ? 1u : 0u; });
 }
 
 ZELKOR_API DllStop(void) {
-    return Traced([] { return Described("DllStop", {}); },
-                  [](ReaderClient& c) { return c.stop(); });
+    return Traced(
+        __func__, [] { return Described({}); }, [](ReaderClient& c) { return c.stop(); });
 }
 
 ZELKOR_API SetReaderIp(uint32_t readerAddress) {
-    return Traced([&] { return Described("SetReaderIp", {AddressArgument(readerAddress)}); },
-                  [&](ReaderClient& c) { return c.setReaderAddress(readerAddress); });
+    return Traced(
+        __func__, [&] { return Described({AddressArgument(readerAddress)}); },
+        [&](ReaderClient& c) { return c.setReaderAddress(readerAddress); });
 }
 
 ZELKOR_API SetServerIp(uint32_t serverAddress) {
-    return Traced([&] { return Described("SetServerIp", {AddressArgument(serverAddress)}); },
-                  [&](ReaderClient& c) { return c.setServerAddress(serverAddress); });
+    return Traced(
+        __func__, [&] { return Described({AddressArgument(serverAddress)}); },
+        [&](ReaderClient& c) { return c.setServerAddress(serverAddress); });
 }
 
 ZELKOR_API GetVersionStr(uint32_t one, VersionBuffer* buffer) {
     return Traced(
+        __func__,
         [&] {
-            return Described("GetVersionStr",
-                             {NumberArgument(one), PointerArgument(buffer, "version")},
+            return Described({NumberArgument(one), PointerArgument(buffer, "version")},
                              TraceFilled::Version, {buffer});
         },
         [&](ReaderClient& c) { return c.getVersion(one, buffer); });
@@ -105,8 +126,9 @@ ZELKOR_API GetVersionStr(uint32_t one, VersionBuffer* buffer) {
 
 ZELKOR_API ReadSerial(uint32_t one, SerialRecord* record) {
     return Traced(
+        __func__,
         [&] {
-            return Described("ReadSerial", {NumberArgument(one), PointerArgument(record, "serial")},
+            return Described({NumberArgument(one), PointerArgument(record, "serial")},
                              TraceFilled::Serial, {record});
         },
         [&](ReaderClient& c) { return c.readSerial(one, record); });
@@ -114,31 +136,33 @@ ZELKOR_API ReadSerial(uint32_t one, SerialRecord* record) {
 
 ZELKOR_API SetDateTime(uint32_t one, uint32_t packedTime, uint32_t packedDate) {
     return Traced(
+        __func__,
         [&] {
-            return Described("SetDateTime", {NumberArgument(one), HexArgument(packedTime),
-                                             HexArgument(packedDate)});
+            return Described(
+                {NumberArgument(one), HexArgument(packedTime), HexArgument(packedDate)});
         },
         [&](ReaderClient& c) { return c.setDateTime(one, packedTime, packedDate); });
 }
 
-ZELKOR_API GetRfChannelsStat(uint32_t one, uint16_t* active1, uint16_t* active2, uint16_t* word3,
-                             uint16_t* word4) {
+ZELKOR_API GetRfChannelsStat(uint32_t one, uint16_t* active1, uint16_t* active2, uint16_t* held,
+                             uint16_t* places) {
     return Traced(
+        __func__,
         [&] {
-            return Described("GetRfChannelsStat",
-                             {NumberArgument(one), PointerArgument(active1, "word1"),
-                              PointerArgument(active2, "word2"), PointerArgument(word3, "word3"),
-                              PointerArgument(word4, "word4")},
-                             TraceFilled::Words, {active1, active2, word3, word4});
+            return Described({NumberArgument(one), PointerArgument(active1, "word1"),
+                              PointerArgument(active2, "word2"), PointerArgument(held, "held"),
+                              PointerArgument(places, "places")},
+                             TraceFilled::Words, {active1, active2, held, places});
         },
-        [&](ReaderClient& c) { return c.getChannelsStat(one, active1, active2, word3, word4); });
+        [&](ReaderClient& c) { return c.getChannelsStat(one, active1, active2, held, places); });
 }
 
 ZELKOR_API SetChannelActivity(uint32_t one, uint32_t channel, uint16_t active) {
     return Traced(
+        __func__,
         [&] {
-            return Described("SetChannelActivity", {NumberArgument(one), NumberArgument(channel),
-                                                    NumberArgument(active)});
+            return Described(
+                {NumberArgument(one), NumberArgument(channel), NumberArgument(active)});
         },
         [&](ReaderClient& c) {
             return c.setChannelWord(Command::SetChannelActivity, one, channel, active);
@@ -147,9 +171,9 @@ ZELKOR_API SetChannelActivity(uint32_t one, uint32_t channel, uint16_t active) {
 
 ZELKOR_API GetTagMemTime(uint32_t one, uint32_t channel, uint16_t* memTime) {
     return Traced(
+        __func__,
         [&] {
             return Described(
-                "GetTagMemTime",
                 {NumberArgument(one), NumberArgument(channel), PointerArgument(memTime, "word")},
                 TraceFilled::Word, {memTime});
         },
@@ -160,9 +184,10 @@ ZELKOR_API GetTagMemTime(uint32_t one, uint32_t channel, uint16_t* memTime) {
 
 ZELKOR_API SetTagMemTime(uint32_t one, uint32_t channel, uint16_t memTime) {
     return Traced(
+        __func__,
         [&] {
-            return Described("SetTagMemTime", {NumberArgument(one), NumberArgument(channel),
-                                               NumberArgument(memTime)});
+            return Described(
+                {NumberArgument(one), NumberArgument(channel), NumberArgument(memTime)});
         },
         [&](ReaderClient& c) {
             return c.setChannelWord(Command::SetTagMemTime, one, channel, memTime);
@@ -171,9 +196,9 @@ ZELKOR_API SetTagMemTime(uint32_t one, uint32_t channel, uint16_t memTime) {
 
 ZELKOR_API GetDumping(uint32_t one, uint32_t channel, uint16_t* dumping) {
     return Traced(
+        __func__,
         [&] {
             return Described(
-                "GetDumping",
                 {NumberArgument(one), NumberArgument(channel), PointerArgument(dumping, "word")},
                 TraceFilled::Word, {dumping});
         },
@@ -184,9 +209,10 @@ ZELKOR_API GetDumping(uint32_t one, uint32_t channel, uint16_t* dumping) {
 
 ZELKOR_API SetDumping(uint32_t one, uint32_t channel, uint16_t dumping) {
     return Traced(
+        __func__,
         [&] {
-            return Described("SetDumping", {NumberArgument(one), NumberArgument(channel),
-                                            NumberArgument(dumping)});
+            return Described(
+                {NumberArgument(one), NumberArgument(channel), NumberArgument(dumping)});
         },
         [&](ReaderClient& c) {
             return c.setChannelWord(Command::SetDumping, one, channel, dumping);
@@ -195,17 +221,18 @@ ZELKOR_API SetDumping(uint32_t one, uint32_t channel, uint16_t dumping) {
 
 ZELKOR_API AskTransaction(uint32_t one, TransactionRecord* record) {
     return Traced(
+        __func__,
         [&] {
-            return Described("AskTransaction",
-                             {NumberArgument(one), PointerArgument(record, "record")},
+            return Described({NumberArgument(one), PointerArgument(record, "record")},
                              TraceFilled::Transaction, {record});
         },
         [&](ReaderClient& c) { return c.askTransaction(one, record); });
 }
 
 ZELKOR_API ClearTransactions(uint32_t one) {
-    return Traced([&] { return Described("ClearTransactions", {NumberArgument(one)}); },
-                  [&](ReaderClient& c) { return c.clearTransactions(one); });
+    return Traced(
+        __func__, [&] { return Described({NumberArgument(one)}); },
+        [&](ReaderClient& c) { return c.clearTransactions(one); });
 }
 
 } // extern "C"

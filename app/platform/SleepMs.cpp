@@ -1,5 +1,7 @@
 #include "SleepMs.h"
 
+#include "PostedWait.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -13,8 +15,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the pause sleeps between two looks at the event queue: the longest a call over the
-// accessibility bus waits for an answer during a pause.
+// Where the event loop cannot be waited on, how long the pause sleeps between two looks at the
+// event queue: the longest a call over the accessibility bus waits for an answer during a pause.
 constexpr auto kSlice = std::chrono::milliseconds(1);
 
 bool pausing = false;
@@ -135,18 +137,22 @@ void SleepMs(int ms) {
         }
     } pause;
     InputHold hold;
-    // No timer and no wait on the queue: the pause delivers what was posted to this thread and
-    // sleeps a slice, until its time is up. Calls over the accessibility bus come as posted events
+    // No timer: the pause delivers what was posted to this thread and sleeps until something
+    // more is posted or its time is up. Calls over the accessibility bus come as posted events
     // from the bus's own thread, and so do repaints; the window system's events (the user's
     // keys and clicks among them) and timers are not looked at and wait for the event loop.
     // (Processing the window system's events here, even without the user's, would leave the X
     // platform's event source set to exclude input for the event loop after the pause.)
+    const std::unique_ptr<PostedWait> wait = PostedWait::ForThisThread();
     for (;;) {
         QCoreApplication::sendPostedEvents();
         const Clock::time_point now = Clock::now();
         if (now >= end)
             break;
-        std::this_thread::sleep_for(std::min<Clock::duration>(end - now, kSlice));
+        if (wait)
+            wait->waitUntil(end);
+        else
+            std::this_thread::sleep_for(std::min<Clock::duration>(end - now, kSlice));
     }
 }
 

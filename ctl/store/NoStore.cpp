@@ -8,7 +8,8 @@ std::optional<StoreTarget> ParseStoreTarget(const std::string&, std::string& why
     return std::nullopt;
 }
 
-std::unique_ptr<TransactionStore> OpenTransactionStore(const StoreTarget&, std::string& error) {
+std::unique_ptr<TransactionStore> OpenTransactionStore(const StoreTarget&, std::string& error,
+                                                       OpenFailure*) {
     error = "this build of zelkor-ctl keeps no store";
     return nullptr;
 }

@@ -3,12 +3,19 @@
 #include "store/TransactionStore.h"
 
 std::unique_ptr<TransactionStore> OpenTransactionStore(const StoreTarget& target,
-                                                       std::string& error) {
+                                                       std::string& error, OpenFailure* failure) {
+    OpenFailure why = OpenFailure::Unopened;
+    std::unique_ptr<TransactionStore> store;
     switch (target.kind) {
     case StoreTarget::Kind::SqliteFile:
-        return SqliteStore::open(target.location, error);
+        store = SqliteStore::open(target.location, error);
+        break;
     case StoreTarget::Kind::Postgres:
-        return PostgresStore::open(target.location, error);
+        store = PostgresStore::open(target.location, error, why);
+        break;
     }
-    return nullptr;
+    if (!store && failure != nullptr) {
+        *failure = why;
+    }
+    return store;
 }

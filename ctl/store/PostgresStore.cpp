@@ -38,21 +38,8 @@ bool Exec(const LibPq& pq, PGconn* conn, const std::string& sql, const char* wha
 }
 
 std::string CreateSchema() {
-    using namespace store_schema;
-    return std::string("CREATE TABLE IF NOT EXISTS transactions ("
-                       "reader text NOT NULL, number integer NOT NULL, "
-                       "channel integer NOT NULL, event integer NOT NULL, text text NOT NULL, "
-                       "tag bigint, year integer NOT NULL, month integer NOT NULL, "
-                       "day integer NOT NULL, hour integer NOT NULL, minute integer NOT NULL, "
-                       "second integer NOT NULL, time timestamp, "
-                       "stored_at timestamptz NOT NULL DEFAULT now());"
-                       "CREATE UNIQUE INDEX IF NOT EXISTS ") +
-           kKeyIndex + " ON transactions (" + kKeyColumns +
-           ");"
-           "CREATE INDEX IF NOT EXISTS " +
-           kReaderTimeIndex + " ON transactions (reader, time);" + "CREATE INDEX IF NOT EXISTS " +
-           kTagIndex + " ON transactions (tag);" + "INSERT INTO transactions_schema VALUES (" +
-           std::to_string(kStoreSchemaVersion) + ");";
+    return store_schema::CreateTable(store_schema::Dialect::Postgres) +
+           "INSERT INTO transactions_schema VALUES (" + std::to_string(kStoreSchemaVersion) + ");";
 }
 
 // The schema's version lives in a table of its own, one row; none yet in a new database.
@@ -90,23 +77,33 @@ bool EnsureSchema(const LibPq& pq, PGconn* conn, std::string& error) {
     return Exec(pq, conn, "COMMIT", "cannot create the table", error);
 }
 
-std::string InsertStatement() {
-    std::string sql =
-        std::string("INSERT INTO transactions (") + store_schema::kInsertColumns + ") VALUES (";
-    for (int i = 1; i <= store_schema::kInsertColumnCount; ++i) {
-        sql += (i == 1 ? "$" : ", $") + std::to_string(i);
+// Whether libpq reads the URI, before any connection is tried; else the reason in `error`.
+bool ReadsAsUri(const LibPq& pq, const std::string& uri, std::string& error) {
+    char* why = nullptr;
+    PQconninfoOption* options = pq.PQconninfoParse(uri.c_str(), &why);
+    if (options == nullptr) {
+        error = "not a PostgreSQL URI: " + FirstLine(why != nullptr ? why : "out of memory");
+        pq.PQfreemem(why);
+        return false;
     }
-    return sql + ") ON CONFLICT DO NOTHING";
+    pq.PQconninfoFree(options);
+    return true;
 }
 
 } // namespace
 
-std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& uri, std::string& error) {
+std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& uri, std::string& error,
+                                                   OpenFailure& failure) {
+    failure = OpenFailure::Unopened;
     const LibPq* loaded = LoadLibPq(error);
     if (loaded == nullptr) {
         return nullptr;
     }
     const LibPq& pq = *loaded;
+    if (!ReadsAsUri(pq, uri, error)) {
+        failure = OpenFailure::Malformed;
+        return nullptr;
+    }
     std::unique_ptr<PostgresStore> store(new PostgresStore(pq));
     store->conn_ = pq.PQconnectdb(uri.c_str());
     if (pq.PQstatus(store->conn_) != CONNECTION_OK) {
@@ -134,36 +131,19 @@ TransactionStore::Result PostgresStore::store(const StoredTransaction& row, std:
             return Result::Failed;
         }
     }
-    const std::string values[] = {row.reader,
-                                  std::to_string(row.number),
-                                  std::to_string(row.channel),
-                                  std::to_string(row.event),
-                                  row.text,
-                                  row.tag ? std::to_string(*row.tag) : std::string(),
-                                  std::to_string(row.year),
-                                  std::to_string(row.month),
-                                  std::to_string(row.day),
-                                  std::to_string(row.hour),
-                                  std::to_string(row.minute),
-                                  std::to_string(row.second),
-                                  row.time.value_or(std::string())};
-    static_assert(sizeof(values) / sizeof(values[0]) == store_schema::kInsertColumnCount,
-                  "one value a column");
-    const char* params[store_schema::kInsertColumnCount];
-    for (int i = 0; i < store_schema::kInsertColumnCount; ++i) {
-        params[i] = values[i].c_str();
+    // Text for every value, as libpq takes parameters; a null is a null pointer.
+    std::string texts[store_schema::kColumnCount];
+    const char* params[store_schema::kColumnCount];
+    for (int i = 0; i < store_schema::kColumnCount; ++i) {
+        const store_schema::Value value = store_schema::kColumns[i].value(row);
+        texts[i] = value.kind == store_schema::Value::Kind::Integer ? std::to_string(value.integer)
+                                                                    : value.text;
+        params[i] = value.kind == store_schema::Value::Kind::Null ? nullptr : texts[i].c_str();
     }
-    constexpr int kTag = 5;
-    constexpr int kTime = 12;
-    if (!row.tag) {
-        params[kTag] = nullptr;
-    }
-    if (!row.time) {
-        params[kTime] = nullptr;
-    }
-    static const std::string insert = InsertStatement();
-    PGresult* result = pq_->PQexecParams(conn_, insert.c_str(), store_schema::kInsertColumnCount,
-                                         nullptr, params, nullptr, nullptr, 0);
+    static const std::string insert =
+        store_schema::InsertStatement(store_schema::Dialect::Postgres);
+    PGresult* result = pq_->PQexecParams(conn_, insert.c_str(), store_schema::kColumnCount, nullptr,
+                                         params, nullptr, nullptr, 0);
     Result outcome = Result::Failed;
     if (pq_->PQresultStatus(result) == PGRES_COMMAND_OK) {
         outcome = std::string(pq_->PQcmdTuples(result)) == "1" ? Result::Stored : Result::SeenAgain;

@@ -13,7 +13,9 @@ struct LibPq;
 // that was lost is made again at the next try.
 class PostgresStore : public TransactionStore {
 public:
-    static std::unique_ptr<PostgresStore> open(const std::string& uri, std::string& error);
+    // Reads the URI first: one libpq cannot read is Malformed in `failure`.
+    static std::unique_ptr<PostgresStore> open(const std::string& uri, std::string& error,
+                                               OpenFailure& failure);
     ~PostgresStore() override;
     PostgresStore(const PostgresStore&) = delete;
     PostgresStore& operator=(const PostgresStore&) = delete;

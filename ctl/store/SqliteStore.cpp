@@ -33,21 +33,22 @@ int UserVersion(sqlite3* db) {
 }
 
 std::string CreateSchema() {
-    using namespace store_schema;
-    return std::string("CREATE TABLE IF NOT EXISTS transactions ("
-                       "reader TEXT NOT NULL, number INTEGER NOT NULL, "
-                       "channel INTEGER NOT NULL, event INTEGER NOT NULL, text TEXT NOT NULL, "
-                       "tag INTEGER, year INTEGER NOT NULL, month INTEGER NOT NULL, "
-                       "day INTEGER NOT NULL, hour INTEGER NOT NULL, minute INTEGER NOT NULL, "
-                       "second INTEGER NOT NULL, time TEXT, "
-                       "stored_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')));"
-                       "CREATE UNIQUE INDEX IF NOT EXISTS ") +
-           kKeyIndex + " ON transactions (" + kKeyColumns +
-           ");"
-           "CREATE INDEX IF NOT EXISTS " +
-           kReaderTimeIndex + " ON transactions (reader, time);" + "CREATE INDEX IF NOT EXISTS " +
-           kTagIndex + " ON transactions (tag);" +
+    return store_schema::CreateTable(store_schema::Dialect::Sqlite) +
            "PRAGMA user_version = " + std::to_string(kStoreSchemaVersion) + ";";
+}
+
+// Binds one column's value to its parameter (numbered from 1); SQLITE_OK or the failure.
+int Bind(sqlite3_stmt* statement, int parameter, const store_schema::Value& value) {
+    switch (value.kind) {
+    case store_schema::Value::Kind::Integer:
+        return sqlite3_bind_int64(statement, parameter, value.integer);
+    case store_schema::Value::Kind::Text:
+        return sqlite3_bind_text(statement, parameter, value.text.c_str(),
+                                 static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
+    case store_schema::Value::Kind::Null:
+        break;
+    }
+    return sqlite3_bind_null(statement, parameter);
 }
 
 // Creates the table in a new file, leaves a current one as it is, refuses a newer one. One
@@ -128,12 +129,7 @@ SqliteStore::~SqliteStore() {
 }
 
 bool SqliteStore::prepare(std::string& error) {
-    std::string sql =
-        std::string("INSERT INTO transactions (") + store_schema::kInsertColumns + ") VALUES (";
-    for (int i = 0; i < store_schema::kInsertColumnCount; ++i) {
-        sql += i == 0 ? "?" : ", ?";
-    }
-    sql += ") ON CONFLICT DO NOTHING";
+    const std::string sql = store_schema::InsertStatement(store_schema::Dialect::Sqlite);
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &insert_, nullptr) != SQLITE_OK) {
         error = Why(db_, "cannot prepare the insert");
         return false;
@@ -144,23 +140,12 @@ bool SqliteStore::prepare(std::string& error) {
 TransactionStore::Result SqliteStore::store(const StoredTransaction& row, std::string& error) {
     sqlite3_reset(insert_);
     sqlite3_clear_bindings(insert_);
-    int column = 0;
-    sqlite3_bind_text(insert_, ++column, row.reader.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(insert_, ++column, row.number);
-    sqlite3_bind_int(insert_, ++column, row.channel);
-    sqlite3_bind_int(insert_, ++column, row.event);
-    sqlite3_bind_text(insert_, ++column, row.text.c_str(), -1, SQLITE_TRANSIENT);
-    ++column;
-    if (row.tag) {
-        sqlite3_bind_int64(insert_, column, *row.tag);
-    } // else it stays null
-    for (const int value : {int{row.year}, int{row.month}, int{row.day}, int{row.hour},
-                            int{row.minute}, int{row.second}}) {
-        sqlite3_bind_int(insert_, ++column, value);
-    }
-    ++column;
-    if (row.time) {
-        sqlite3_bind_text(insert_, column, row.time->c_str(), -1, SQLITE_TRANSIENT);
+    for (int i = 0; i < store_schema::kColumnCount; ++i) {
+        const store_schema::Column& column = store_schema::kColumns[i];
+        if (Bind(insert_, i + 1, column.value(row)) != SQLITE_OK) {
+            error = Why(db_, (std::string("cannot bind the column ") + column.name).c_str());
+            return Result::Failed;
+        }
     }
     // In autocommit the step is the commit: SQLITE_DONE comes only once the log is synced.
     const int stepped = sqlite3_step(insert_);

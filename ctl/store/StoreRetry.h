@@ -7,10 +7,6 @@
 #include <optional>
 #include <string>
 
-// Exit status of a run whose store could not be opened or written within the time allowed,
-// as the BSD convention numbers an input/output error (EX_IOERR).
-constexpr int kStoreFailedExitStatus = 74;
-
 // The pauses between tries of a store that went away: doubling from `first` up to `longest`,
 // and none once `giveUpAfter` has passed since the first failure.
 class RetryBackoff {

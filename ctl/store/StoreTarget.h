@@ -13,6 +13,6 @@ struct StoreTarget {
 
 // The target named by `text`: a URI starting with "postgresql://" (or "postgres://") is a
 // PostgreSQL database, any other text without a scheme a SQLite file's path. Empty with the
-// reason in `why` for a malformed target: an empty text, another scheme, a URI libpq cannot
-// read. A URI is taken unread when libpq cannot be loaded: opening it reports that.
+// reason in `why` for a malformed target: an empty text, another scheme. A URI is taken unread
+// and nothing is loaded: opening it reads it (OpenTransactionStore).
 std::optional<StoreTarget> ParseStoreTarget(const std::string& text, std::string& why);

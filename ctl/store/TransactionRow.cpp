@@ -1,7 +1,7 @@
 #include "store/TransactionRow.h"
 
 #include "convert/AuditRow.h"
-#include "ctl/Output.h"
+#include "convert/ReaderFormats.h"
 
 StoredTransaction ToStoredTransaction(const std::string& reader, const TransactionRecord& record) {
     StoredTransaction row;

@@ -27,8 +27,12 @@ public:
 // schema raises it and migrates older stores when it opens them.
 constexpr int kStoreSchemaVersion = 1;
 
-// Opens the target and creates the table when missing; null with a one-line reason in `error`
-// when the target cannot be opened or written (a read-only folder, a server that does not
-// answer, a schema newer than this program's).
-std::unique_ptr<TransactionStore> OpenTransactionStore(const StoreTarget& target,
-                                                       std::string& error);
+// Why a target was not opened: it could not be reached or written (a read-only folder, a server
+// that does not answer, libpq that cannot be loaded, a schema newer than this program's), or it
+// names nothing (a URI libpq cannot read).
+enum class OpenFailure { Unopened, Malformed };
+
+// Opens the target and creates the table when missing; null with a one-line reason in `error`,
+// and why in `failure` when given.
+std::unique_ptr<TransactionStore>
+OpenTransactionStore(const StoreTarget& target, std::string& error, OpenFailure* failure = nullptr);

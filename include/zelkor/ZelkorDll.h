@@ -7,6 +7,8 @@
  * ZelkorResultText.h);
  * 0 means success, except for DllStarted, whose non-zero result means "running".
  * Multi-byte record fields are little-endian, as the reader sends them.
+ * The argument `one` is always ZELKOR_ONE; the channels, the settings' limits, the packed date
+ * and time and the rule for threads are in ZelkorReader.h.
  */
 #ifndef ZELKOR_DLL_H
 #define ZELKOR_DLL_H
@@ -39,6 +41,7 @@
 #define ZELKOR_EXCHANGE_TIMEOUT 4  /* no valid answer within the call's time budget */
 #define ZELKOR_INTERFACE_ERROR 5   /* the library does not run, or its socket failed */
 #define ZELKOR_NO_VALID_DATA 6     /* a well-formed answer whose payload does not fit */
+#define ZELKOR_LAST_RESULT ZELKOR_NO_VALID_DATA /* the highest code with a meaning */
 
 /* Record sizes fixed by the reader. */
 #define ZELKOR_VERSION_BUFFER_SIZE 128
@@ -87,8 +90,9 @@ ZELKOR_API SetServerIp(uint32_t serverAddress);
 ZELKOR_API GetVersionStr(uint32_t one, VersionBuffer* buffer);
 ZELKOR_API ReadSerial(uint32_t one, SerialRecord* record);
 ZELKOR_API SetDateTime(uint32_t one, uint32_t packedTime, uint32_t packedDate);
-ZELKOR_API GetRfChannelsStat(uint32_t one, uint16_t* active1, uint16_t* active2, uint16_t* word3,
-                             uint16_t* word4);
+/* Channel 1's and channel 2's activity, the transactions held and the memory's places. */
+ZELKOR_API GetRfChannelsStat(uint32_t one, uint16_t* active1, uint16_t* active2, uint16_t* held,
+                             uint16_t* places);
 ZELKOR_API SetChannelActivity(uint32_t one, uint32_t channel, uint16_t active);
 ZELKOR_API GetTagMemTime(uint32_t one, uint32_t channel, uint16_t* memTime);
 ZELKOR_API SetTagMemTime(uint32_t one, uint32_t channel, uint16_t memTime);

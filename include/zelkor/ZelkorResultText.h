@@ -6,11 +6,12 @@
 #ifndef ZELKOR_RESULT_TEXT_H
 #define ZELKOR_RESULT_TEXT_H
 
-#include <zelkor/ZelkorDll.h>
+#include <zelkor/ZelkorReader.h>
 
-/* Total over every value: only the low 16 bits count, and every code from 7 up is "UNKNOWN". */
+/* Total over every value: only the low 16 bits count, and every code above ZELKOR_LAST_RESULT
+ * is "UNKNOWN". */
 static inline const char* ZelkorResultText(uint32_t result) {
-    switch (result & 0xFFFFu) {
+    switch (ZelkorResultCode(result)) {
     case ZELKOR_OK:
         return "OK";
     case ZELKOR_INVALID_PARAMETER:
@@ -31,6 +32,6 @@ static inline const char* ZelkorResultText(uint32_t result) {
 }
 
 /* One past the highest code with a text of its own, for a caller that lists them all. */
-#define ZELKOR_RESULT_TEXT_COUNT 7
+#define ZELKOR_RESULT_TEXT_COUNT (ZELKOR_LAST_RESULT + 1)
 
 #endif /* ZELKOR_RESULT_TEXT_H */

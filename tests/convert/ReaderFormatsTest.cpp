@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -134,6 +135,22 @@ TEST(SerialToStrTest, IgnoresBytesSevenToFifteen) {
         b.bytes[i] = static_cast<std::uint8_t>(0x11 * i);
     }
     EXPECT_EQ(SerialToStr(&a), SerialToStr(&b));
+}
+
+TEST(LocalDateTimeAtTest, IsNothingWhereTheSystemCannotSayTheLocalTime) {
+    // Beyond any year the C library's calendar holds.
+    EXPECT_FALSE(LocalDateTimeAt(std::numeric_limits<std::time_t>::max()).has_value());
+}
+
+TEST(LocalDateTimeAtTest, ReadsTheLocalClockWithItsDayOfTheWeek) {
+    // The epoch is Thursday 1 January 1970 in UTC, and the Wednesday before west of it.
+    const std::optional<LocalDateTime> local = LocalDateTimeAt(0);
+    ASSERT_TRUE(local.has_value());
+    const bool thursday =
+        local->year == 1970 && local->month == 1 && local->day == 1 && local->dayOfWeek == 4;
+    const bool wednesday =
+        local->year == 1969 && local->month == 12 && local->day == 31 && local->dayOfWeek == 3;
+    EXPECT_TRUE(thursday || wednesday) << local->year << '-' << local->month << '-' << local->day;
 }
 
 } // namespace

@@ -1,15 +1,17 @@
 #include "ResultCode.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
 TEST(ResultCodeTest, EveryCodeHasItsText) {
-    const char* const known[] = {"OK",          "Invalid parameter", "Invalid command",
-                                 "Invalid CRC", "Exchange timeout",  "Interface error",
+    const char* const known[] = {"OK",           "Invalid parameter", "Invalid command",
+                                 "Invalid CRC",  "Exchange timeout",  "Interface error",
                                  "No valid data"};
     for (int code = 0; code <= 0xFFFF; ++code) {
-        const QString expected = code < 7 ? QString::fromLatin1(known[code]) : "UNKNOWN";
+        const std::string text = code < 7 ? known[code] : "UNKNOWN";
+        const std::u16string expected(text.begin(), text.end());
         ASSERT_EQ(ResultToStr(static_cast<ResultCode>(code)), expected) << code;
     }
 }

@@ -549,6 +549,22 @@ TEST(CtlBacklog, TwoRunsInARowListEachTransactionOnce) {
     EXPECT_EQ(state.at("handed_over"), std::to_string(kHeld));
 }
 
+// A drained backlog's rows are held while the reader hands them over and shown together once it
+// says it holds nothing more: a follow that goes on waiting shows them without ending.
+TEST(CtlAudit, FollowShowsADrainedBacklogOnceTheReaderIsEmpty) {
+    constexpr int kHeld = 12;
+    auto emulator = ReaderWithBacklog("127.0.0.173", kHeld);
+    CtlProcess follow(Join(Addresses(*emulator), {"audit", "--follow"}), emulator->port());
+    std::string output;
+    for (int i = 0; i < kHeld; ++i) {
+        output += follow.readLine();
+    }
+    EXPECT_EQ(Lines(output).size(), static_cast<std::size_t>(kHeld));
+    follow.signal(SIGINT);
+    EXPECT_EQ(follow.readRest(), "");
+    EXPECT_EQ(follow.wait(), 0);
+}
+
 class CtlStop : public ::testing::TestWithParam<int> {};
 
 TEST_P(CtlStop, DuringABacklogLosesNothingFromTheOutput) {

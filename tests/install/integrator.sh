@@ -20,7 +20,7 @@ fail() {
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install failed"
-for header in ZelkorDll.h ZelkorResultText.h; do
+for header in ZelkorDll.h ZelkorReader.h ZelkorResultText.h; do
     [ -f "$prefix/include/zelkor/$header" ] || fail "include/zelkor/$header is not installed"
 done
 

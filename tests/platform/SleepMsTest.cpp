@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QtTest>
 #include <chrono>
+#include <sys/resource.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -72,6 +73,7 @@ private slots:
     void postedEventsServedWhileInputAndHandlersWait();
     void shortcutOfAHeldKeyFiresAfterThePause();
     void handlersOutsideAPauseRunAtOnce();
+    void sleepsUntilSomethingIsPosted();
 };
 
 void SleepMsTest::lastsAtLeastItsLength_data() {
@@ -91,6 +93,35 @@ void SleepMsTest::lastsAtLeastItsLength() {
     // Never shorter; a loaded machine may make it longer.
     QVERIFY2(slept >= qMax(ms, 0), qPrintable(QString::number(slept)));
     QVERIFY(!InPause());
+}
+
+// The thread's context switches so far: each time it went to sleep and was woken, or was put off.
+long ThreadSwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
+// A pause with nothing posted sleeps through: its thread is woken a few times at most (by the
+// pause's end, and by whatever the machine does), not once a millisecond. One posted from
+// another thread wakes it, and is delivered at once.
+void SleepMsTest::sleepsUntilSomethingIsPosted() {
+    QElapsedTimer clock;
+    Recorder window(clock);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const long before = ThreadSwitches();
+    SleepMs(200);
+    const long quiet = ThreadSwitches() - before;
+    QVERIFY2(quiet <= 20, qPrintable(QString::number(quiet) + " wake-ups in 200 ms"));
+
+    clock.start();
+    std::thread bus =
+        PostFromAnotherThread(&window, {{50, [&] { window.note(QStringLiteral("call")); }}});
+    SleepMs(200);
+    bus.join();
+    QCOMPARE(window.seen, QStringList{QStringLiteral("call")});
+    QVERIFY2(window.at.front() < 150, qPrintable(QString::number(window.at.front())));
 }
 
 // Inside a pause of 200 ms: an event posted from another thread (standing for a call over the

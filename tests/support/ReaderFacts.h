@@ -8,6 +8,13 @@ namespace zelkor::test::fact {
 
 constexpr std::uint16_t ReaderPort = 40110;
 
+// The channels, and the largest value the reader stores for each setting.
+constexpr int FirstChannel = 1;
+constexpr int ChannelCount = 2;
+constexpr int MaxActivity = 1;
+constexpr int MaxMemTime = 60000;
+constexpr int MaxDumping = 255;
+
 // Event codes of the reader's own transactions.
 constexpr std::uint16_t ReaderOn = 0x3103;      // 12547
 constexpr std::uint16_t StackCleared = 0x300E;  // 12302

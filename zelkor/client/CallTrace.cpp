@@ -1,7 +1,7 @@
-#include "zelkor/client/CallTrace.h"
+#include "client/CallTrace.h"
 
-#include "convert/Address.h"
 #include <zelkor/ZelkorDll.h>
+#include <zelkor/ZelkorReader.h>
 #include <zelkor/ZelkorResultText.h>
 
 #include "platform/AppendMode.h"
@@ -15,8 +15,13 @@
 namespace zelkor {
 namespace {
 
+std::string AddressText(std::uint32_t address) {
+    char text[ZELKOR_ADDRESS_TEXT_SIZE];
+    return ZelkorAddressText(address, text);
+}
+
 std::string EndpointText(const Endpoint& endpoint) {
-    return IpIntToStr(endpoint.address) + ':' + std::to_string(endpoint.port);
+    return AddressText(endpoint.address) + ':' + std::to_string(endpoint.port);
 }
 
 // Local time with milliseconds: "2026-12-16 09:05:03.042".
@@ -48,7 +53,7 @@ std::string ArgumentText(const TraceArgument& argument) {
     case TraceArgument::Kind::Hex:
         return Hex(argument.value, 8);
     case TraceArgument::Kind::Address:
-        return IpIntToStr(argument.value);
+        return AddressText(argument.value);
     case TraceArgument::Kind::Pointer:
         return argument.pointer == nullptr ? std::string("null") : std::string("&") + argument.name;
     }
@@ -146,10 +151,8 @@ void CallTrace::call(const TracedCall& call, std::uint32_t code, std::uint64_t t
     for (int i = 0; i < call.argumentCount; ++i) {
         text += (i > 0 ? ", " : "") + ArgumentText(call.arguments[i]);
     }
-    // DllStarted answers a question rather than giving a code.
-    const char* meaning = std::strcmp(call.function, "DllStarted") == 0
-                              ? (code != 0 ? "running" : "not running")
-                              : ZelkorResultText(code);
+    const char* meaning =
+        call.answersRunning ? (code != 0 ? "running" : "not running") : ZelkorResultText(code);
     text += ") -> " + std::to_string(code) + " " + meaning;
     if (code == 0 && call.filled != TraceFilled::Nothing) {
         text += " [" + FilledText(call) + "]";

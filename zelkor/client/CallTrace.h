@@ -43,6 +43,8 @@ struct TracedCall {
     int argumentCount = 0;
     TraceFilled filled = TraceFilled::Nothing;
     const void* out[4] = {};
+    // DllStarted answers a question rather than giving a code: non-zero means running.
+    bool answersRunning = false;
 };
 
 // A line for every library call and for every datagram the library drops or skips, for people

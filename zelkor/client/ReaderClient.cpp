@@ -38,7 +38,7 @@ std::uint32_t ReaderClient::setServerAddress(std::uint32_t address) {
 
 std::uint32_t ReaderClient::start(std::uint32_t one, const LinkSettings& settings) {
     stop();
-    if (one != 1) {
+    if (one != ZELKOR_ONE) {
         return ZELKOR_INVALID_PARAMETER;
     }
     const Endpoint reader{readerAddress_, settings.readerPort};
@@ -85,7 +85,7 @@ std::uint32_t ReaderClient::admit(std::uint32_t one, bool pointersValid) const {
     if (!link_.isOpen()) {
         return ZELKOR_INTERFACE_ERROR;
     }
-    return one == 1 && pointersValid ? ZELKOR_OK : ZELKOR_INVALID_PARAMETER;
+    return one == ZELKOR_ONE && pointersValid ? ZELKOR_OK : ZELKOR_INVALID_PARAMETER;
 }
 
 std::uint32_t ReaderClient::getVersion(std::uint32_t one, VersionBuffer* buffer) {
@@ -130,9 +130,9 @@ std::uint32_t ReaderClient::setDateTime(std::uint32_t one, std::uint32_t packedT
 }
 
 std::uint32_t ReaderClient::getChannelsStat(std::uint32_t one, std::uint16_t* active1,
-                                            std::uint16_t* active2, std::uint16_t* word3,
-                                            std::uint16_t* word4) {
-    const bool pointersValid = active1 && active2 && word3 && word4;
+                                            std::uint16_t* active2, std::uint16_t* held,
+                                            std::uint16_t* places) {
+    const bool pointersValid = active1 && active2 && held && places;
     if (const std::uint32_t refused = admit(one, pointersValid)) {
         return refused;
     }
@@ -144,8 +144,8 @@ std::uint32_t ReaderClient::getChannelsStat(std::uint32_t one, std::uint16_t* ac
     if (code == ZELKOR_OK) {
         *active1 = stat.words[0];
         *active2 = stat.words[1];
-        *word3 = stat.words[2];
-        *word4 = stat.words[3];
+        *held = stat.words[2];
+        *places = stat.words[3];
     }
     return code;
 }

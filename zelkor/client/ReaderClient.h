@@ -4,6 +4,7 @@
 #include "LinkSettings.h"
 #include "ReaderLink.h"
 #include <zelkor/ZelkorDll.h>
+#include <zelkor/ZelkorReader.h>
 
 #include <cstdint>
 #include <memory>
@@ -33,7 +34,7 @@ public:
     std::uint32_t setDateTime(std::uint32_t one, std::uint32_t packedTime,
                               std::uint32_t packedDate);
     std::uint32_t getChannelsStat(std::uint32_t one, std::uint16_t* active1, std::uint16_t* active2,
-                                  std::uint16_t* word3, std::uint16_t* word4);
+                                  std::uint16_t* held, std::uint16_t* places);
     std::uint32_t getChannelWord(Command command, std::uint32_t one, std::uint32_t channel,
                                  std::uint16_t* value);
     std::uint32_t setChannelWord(Command command, std::uint32_t one, std::uint32_t channel,

@@ -74,10 +74,27 @@ INSTANTIATE_TEST_SUITE_P(
                    StoreTarget::Kind::Postgres},
         TargetCase{"empty", "", std::nullopt},
         TargetCase{"other_scheme", "mysql://db/audit", std::nullopt},
-        TargetCase{"open_bracket", "postgresql://[::1/audit", std::nullopt},
-        TargetCase{"bad_parameter", "postgresql:///audit?nosuchparameter=1", std::nullopt},
-        TargetCase{"bad_percent", "postgresql://host/audit%zz", std::nullopt}),
+        // Taken unread: libpq reads it when it is opened.
+        TargetCase{"unread_uri", "postgresql://[::1/audit", StoreTarget::Kind::Postgres}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class MalformedUriTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MalformedUriTest, IsRefusedAsMalformedWhenOpened) {
+    std::string error;
+    OpenFailure failure = OpenFailure::Unopened;
+    EXPECT_EQ(
+        OpenTransactionStore(StoreTarget{StoreTarget::Kind::Postgres, GetParam()}, error, &failure),
+        nullptr);
+    EXPECT_EQ(failure, OpenFailure::Malformed);
+    EXPECT_EQ(error.rfind("not a PostgreSQL URI: ", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Uris, MalformedUriTest,
+                         ::testing::Values("postgresql://[::1/audit",
+                                           "postgresql:///audit?nosuchparameter=1",
+                                           "postgresql://host/audit%zz"));
 
 // ---- Backoff --------------------------------------------------------------------------------
 
