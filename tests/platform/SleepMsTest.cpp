@@ -116,7 +116,7 @@ void SleepMsTest::sleepsUntilSomethingIsPosted() {
     QVERIFY2(quiet <= 20, qPrintable(QString::number(quiet) + " wake-ups in 200 ms"));
 
     clock.start();
-    std::thread bus =
+    zelkor::test::JoiningThread bus =
         PostFromAnotherThread(&window, {{50, [&] { window.note(QStringLiteral("call")); }}});
     SleepMs(200);
     bus.join();
