@@ -4,6 +4,7 @@
 // Crashes timed to the acknowledgement, and broken disks, have files of their own.
 #include "Collectors.h"
 #include "CtlProcesses.h"
+#include "EachDatabaseTest.h"
 #include "PostgresServer.h"
 #include "StoreContents.h"
 #include "TempFolder.h"
@@ -23,21 +24,7 @@ using ctltest::CtlResult;
 using ctltest::EmulatorProcess;
 using ctltest::RunCtl;
 
-class CollectorTest : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override {
-        if (GetParam()) {
-            server_ = std::make_unique<PostgresServer>();
-            target_ = server_->uri();
-        } else {
-            target_ = folder_.file("audit.db");
-        }
-    }
-
-    TempFolder folder_;
-    std::unique_ptr<PostgresServer> server_;
-    std::string target_;
-};
+class CollectorTest : public EachDatabaseTest {};
 
 TEST_P(CollectorTest, SigkillAtRandomMomentsLosesNothingAndDoublesNothing) {
     EmulatorProcess emulator("127.0.0.142", kBusyReader);

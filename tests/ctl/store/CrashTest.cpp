@@ -3,6 +3,7 @@
 // counts as handed over must be stored, exactly once; a store that acknowledges before its
 // commit is durable fails here.
 #include "Collectors.h"
+#include "EachDatabaseTest.h"
 #include "PostgresServer.h"
 #include "StoreContents.h"
 #include "TempFolder.h"
@@ -23,21 +24,7 @@ using ctltest::EmulatorProcess;
 const std::vector<std::string> kFullSlowReader{"--rate", "200",     "--capacity",
                                                "40",     "--delay", "300"};
 
-class CrashTest : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override {
-        if (GetParam()) {
-            server_ = std::make_unique<PostgresServer>();
-            target_ = server_->uri();
-        } else {
-            target_ = folder_.file("audit.db");
-        }
-    }
-
-    TempFolder folder_;
-    std::unique_ptr<PostgresServer> server_;
-    std::string target_;
-};
+class CrashTest : public EachDatabaseTest {};
 
 TEST_P(CrashTest, SigkillJustAfterAnAcknowledgementLosesNothingAndDoublesNothing) {
     EmulatorProcess emulator("127.0.0.141", kFullSlowReader);
