@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -78,6 +79,14 @@ bool CanTrace() {
     return probe.wait() == 0;
 }
 
+// LeakSanitizer stops the world with ptrace at a sanitized program's exit, which a program that
+// strace already traces cannot do: the collector under strace leaves its leak check out.
+std::string WithoutLeakCheck() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    std::string kept = options != nullptr && *options != '\0' ? std::string(options) + ":" : "";
+    return "ASAN_OPTIONS=" + kept + "detect_leaks=0";
+}
+
 // The outage as the collector tells it, the reader asked nothing meanwhile, then SIGTERM: status
 // 0, and nothing more acknowledged.
 void StopDuringTheOutage(Collector& collector, EmulatorProcess& emulator, const char* cause) {
@@ -132,7 +141,9 @@ TEST(DiskFaultTest, AFailingSyncAcknowledgesNothingUnstoredAndTheNextRunLosesNot
                                                "-e",
                                                "trace=fdatasync",
                                                "-e",
-                                               "inject=fdatasync:error=EIO:when=30+"};
+                                               "inject=fdatasync:error=EIO:when=30+",
+                                               "-E",
+                                               WithoutLeakCheck()};
     if (::access(failingSync.front().c_str(), X_OK) != 0 || !CanTrace()) {
         GTEST_SKIP() << "strace is not installed (scripts/install-deps), or may not trace "
                         "here: no failing sync";
