@@ -1,8 +1,7 @@
-# The Windows build, cross-compiled with mingw-w64: Zelkor.dll, the emulator and the command line,
-# with the tests that run them under wine. Two kits from the same sources: win32
-# (cmake/mingw-w64-i686.cmake), in the maker's library's place, and win64
-# (cmake/mingw-w64-x86_64.cmake) for 64-bit callers. No Qt for Windows is at hand, so no window:
-# it would be built on Windows with Qt 6 from the same sources.
+# The Windows build, cross-compiled with mingw-w64: Zelkor.dll, the emulator, the command line with
+# its SQLite store, and the wizard where a Qt 6 for Windows is given, with the tests that run them
+# under wine. Two kits from the same sources: win32 (cmake/mingw-w64-i686.cmake), in the maker's
+# library's place, and win64 (cmake/mingw-w64-x86_64.cmake) for 64-bit callers.
 include(GNUInstallDirs)
 enable_testing()
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -40,6 +39,17 @@ file(WRITE ${zelkor_cli11_view}/CLI11Config.cmake
      "endif()\n")
 set(CLI11_DIR ${zelkor_cli11_view} CACHE PATH "CLI11's headers, seen by the cross compiler" FORCE)
 
+# SQLite, for zelkor-ctl's store, compiled in from its amalgamation (scripts/sqlite-amalgamation
+# makes it from Debian's own source); without one, an SQLite installed for the cross compiler.
+set(ZELKOR_SQLITE_AMALGAMATION "" CACHE PATH "A folder holding SQLite's sqlite3.c and sqlite3.h")
+if(ZELKOR_SQLITE_AMALGAMATION)
+    add_library(zelkor_sqlite3 STATIC ${ZELKOR_SQLITE_AMALGAMATION}/sqlite3.c)
+    target_include_directories(zelkor_sqlite3 SYSTEM PUBLIC ${ZELKOR_SQLITE_AMALGAMATION})
+    # The store loads no extensions, and takes no double-quoted text for a string.
+    target_compile_definitions(zelkor_sqlite3 PRIVATE SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0)
+    add_library(SQLite::SQLite3 ALIAS zelkor_sqlite3)
+endif()
+
 add_subdirectory(include)
 add_subdirectory(platform)
 add_subdirectory(calendar)
@@ -48,15 +58,20 @@ add_subdirectory(zelkor)
 add_subdirectory(emulator)
 add_subdirectory(ctl)
 install(TARGETS zelkor-ctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-add_subdirectory(tests/windows)
 
-# The wizard needs Qt 6 for Windows, which Debian lacks: this option is neither built nor tested
-# here. On Windows with Qt 6 it adds the window's folders, linked to Zelkor.dll by name.
-option(ZELKOR_WINDOW "Build the wizard too (needs Qt 6 for Windows)" OFF)
-if(ZELKOR_WINDOW)
+# The wizard, on a static Qt 6 for Windows (scripts/qt-windows builds one from Debian's source):
+# -DZELKOR_QT_PREFIX=<its folder>. Its code generators are the build machine's own Qt of the same
+# version (QT_HOST_PATH).
+set(ZELKOR_QT_PREFIX "" CACHE PATH "A Qt 6 for Windows to build the wizard with")
+if(ZELKOR_QT_PREFIX)
+    list(APPEND CMAKE_FIND_ROOT_PATH ${ZELKOR_QT_PREFIX})
+    set(QT_HOST_PATH /usr CACHE PATH "The build machine's Qt")
+    set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu/cmake CACHE PATH
+        "The build machine's Qt's CMake packages")
     find_package(Qt6 6.2 REQUIRED COMPONENTS Core Gui Widgets)
-    qt_standard_project_setup()
     add_subdirectory(reader)
     add_subdirectory(app)
+    install(TARGETS zelkor-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+add_subdirectory(tests/windows)
 include(cmake/Packaging.cmake)

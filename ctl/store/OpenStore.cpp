@@ -1,5 +1,7 @@
-#include "store/PostgresStore.h"
 #include "store/SqliteStore.h"
+#if ZELKOR_STORE_POSTGRES
+#include "store/PostgresStore.h"
+#endif
 #include "store/TransactionStore.h"
 
 std::unique_ptr<TransactionStore> OpenTransactionStore(const StoreTarget& target,
@@ -11,7 +13,13 @@ std::unique_ptr<TransactionStore> OpenTransactionStore(const StoreTarget& target
         store = SqliteStore::open(target.location, error);
         break;
     case StoreTarget::Kind::Postgres:
+#if ZELKOR_STORE_POSTGRES
         store = PostgresStore::open(target.location, error, why);
+#else
+        // Refused when parsed; reached only by a target made by hand.
+        error = "this build of zelkor-ctl keeps no PostgreSQL store";
+        why = OpenFailure::Malformed;
+#endif
         break;
     }
     if (!store && failure != nullptr) {

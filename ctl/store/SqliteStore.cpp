@@ -2,9 +2,11 @@
 
 #include "store/StoreSchema.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -85,11 +87,14 @@ bool EnsureSchema(sqlite3* db, std::string& error) {
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& error) {
     // The file records who passed which door when: a new one is made for its owner only
     // (SQLite would take 0644 less the umask), and its -wal and -shm take the same mode. An
-    // existing file keeps its mode; any failure here is left to SQLite's open to report.
+    // existing file keeps its mode; any failure here is left to SQLite's open to report. (On
+    // Windows a new file takes its folder's access list, the user's own in a profile.)
+#ifndef _WIN32
     const int created = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (created >= 0) {
         ::close(created);
     }
+#endif
     std::unique_ptr<SqliteStore> store(new SqliteStore);
     const int opened =
         sqlite3_open_v2(path.c_str(), &store->db_,

@@ -15,7 +15,12 @@ std::optional<StoreTarget> ParseStoreTarget(const std::string& text, std::string
     }
     // Read by libpq only when it is opened: parsing loads nothing.
     if (StartsWith(text, "postgresql://") || StartsWith(text, "postgres://")) {
+#if ZELKOR_STORE_POSTGRES
         return StoreTarget{StoreTarget::Kind::Postgres, text};
+#else
+        why = "this build of zelkor-ctl keeps no PostgreSQL store; give a SQLite file's path";
+        return std::nullopt;
+#endif
     }
     // Another scheme is a mistake, not a file name: "mysql://host/db" names no SQLite file.
     const std::size_t scheme = text.find("://");

@@ -9,46 +9,9 @@ each export in the disassembly is `ret $N`, N the bytes of its arguments by the 
   (FORMAT: pei-i386 or pei-x86-64)
 """
 import re
-import subprocess
 import sys
 
-# Windows' own: what every installation has, so the DLL can be copied alone.
-SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "ws2_32.dll", "advapi32.dll", "user32.dll",
-               "ntdll.dll"}
-
-
-def contract(header_path):
-    """The header's functions, each with the bytes of its arguments."""
-    with open(header_path, encoding="utf-8") as header:
-        text = header.read()
-    functions = {}
-    for name, arguments in re.findall(r"ZELKOR_API\s+(\w+)\s*\(([^)]*)\)\s*;", text):
-        arguments = arguments.strip()
-        count = 0 if arguments in ("", "void") else arguments.count(",") + 1
-        functions[name] = 4 * count
-    return functions
-
-
-def objdump(tool, *arguments):
-    return subprocess.run([tool, *arguments], check=True, capture_output=True,
-                          text=True).stdout
-
-
-def exports_and_imports(dump):
-    """Export name -> RVA, the imported DLLs' names and the image base, from `objdump -p`."""
-    base = int(re.search(r"^ImageBase\s+([0-9a-fA-F]+)$", dump, re.M).group(1), 16)
-    rvas = {int(index): int(rva, 16) for index, rva in
-            re.findall(r"^\t\[ *(\d+)\] \+base\[ *\d+\] +([0-9a-fA-F]+) Export RVA$", dump, re.M)}
-    names = {}
-    table = dump.split("[Ordinal/Name Pointer] Table", 1)
-    if len(table) == 2:
-        for line in table[1].splitlines()[1:]:
-            found = re.match(r"^\t\[ *(\d+)\] (\S+)$", line)
-            if not found:
-                break
-            names[found.group(2)] = rvas.get(int(found.group(1)))
-    imports = {name.lower() for name in re.findall(r"DLL Name: (\S+)", dump)}
-    return names, imports, base
+from pe_image import SYSTEM_DLLS, contract, exports_and_imports, objdump
 
 
 def functions_by_label(disassembly):

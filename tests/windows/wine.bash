@@ -19,3 +19,16 @@ fail() {
     echo "FAILED: $*" >&2
     exit 1
 }
+
+# unpack_kit_zip BUILD_DIR KIT WORK: makes the kit's ZIP as cpack does, unpacks it into WORK and
+# sets KIT_ZIP and KIT_TOP (the unpacked top folder).
+unpack_kit_zip() {
+    local build="$1" kit="$2" work="$3"
+    (cd "$work" && cpack -G ZIP --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1) ||
+        { cat "$work/cpack.log" >&2; fail "cpack -G ZIP failed"; }
+    KIT_ZIP="$(find "$work" -maxdepth 1 -name "zelkor-*-$kit.zip")"
+    [ -n "$KIT_ZIP" ] || fail "no zelkor-*-$kit.zip made: $(ls "$work")"
+    mkdir "$work/unpacked"
+    (cd "$work/unpacked" && cmake -E tar xf "$KIT_ZIP")
+    KIT_TOP="$(find "$work/unpacked" -mindepth 1 -maxdepth 1 -type d)"
+}

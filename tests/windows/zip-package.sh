@@ -12,18 +12,16 @@ work="$(mktemp -d)"
 source "$here/wine.bash"
 trap 'rm -rf "$work"' EXIT
 
-(cd "$work" && cpack -G ZIP --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1) ||
-    { cat "$work/cpack.log" >&2; fail "cpack -G ZIP failed"; }
-zip="$(find "$work" -maxdepth 1 -name "zelkor-*-$kit.zip")"
-[ -n "$zip" ] || fail "no zelkor-*-$kit.zip made: $(ls "$work")"
-mkdir "$work/unpacked"
-(cd "$work/unpacked" && cmake -E tar xf "$zip")
-top="$(find "$work/unpacked" -mindepth 1 -maxdepth 1 -type d)"
+unpack_kit_zip "$build" "$kit" "$work"
+zip="$KIT_ZIP"
+top="$KIT_TOP"
 (cd "$top" && find . -type f | sed 's|^\./||' | sort) >"$work/held"
 printf '%s\n' "$@" | sort >"$work/expected"
 diff -u "$work/expected" "$work/held" || fail "the ZIP holds other files than the kit's"
 
 for program in "$top"/bin/*.exe; do
+    # The wizard opens a window and waits for its user: its walk starts it from the ZIP.
+    [ "$(basename "$program")" != zelkor-demo.exe ] || continue
     run_wine "$program" --help >"$work/help" 2>&1 || fail "$(basename "$program") --help failed"
     grep -q "zelkor-" "$work/help" || fail "$(basename "$program") --help said: $(cat "$work/help")"
     echo "ok: $(basename "$program") --help from the unpacked ZIP"

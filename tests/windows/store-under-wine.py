@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""zelkor-ctl.exe keeping a SQLite store under wine, against the Linux emulator.
+
+    store-under-wine.py ZELKOR-CTL.EXE LINUX-ZELKOR-EMU
+
+- A collector ended by force (the wine process killed) at random moments, five times, while the
+  reader hands over a backlog: every transaction the reader let go of is stored, exactly once.
+- Then one ended in order (Ctrl+C): the store holds 1..N for the reader's N, and nothing more.
+- A postgresql:// store is refused as a usage error, before anything is asked of the reader.
+
+WINEPREFIX, WINEARCH and WINELOADER name the kit's wine, as for the other tests here.
+"""
+import os
+import random
+import re
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+USAGE_ERROR = 64
+FORCED_ENDS = 5
+PATIENCE = 90.0
+
+
+def fail(message):
+    print("FAILED: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+class Emulator:
+    """The Linux emulator on 127.0.0.1, a port of its own; its state file read on demand."""
+
+    def __init__(self, program, work, flags):
+        self.state_file = os.path.join(work, "state")
+        self.process = subprocess.Popen(
+            [program, "--ip", "127.0.0.1", "--server", "127.0.0.1", "--port", "0", "--state-file",
+             self.state_file] + flags,
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        ready = self.process.stdout.readline()
+        match = re.search(r"ready: reader \S+ port (\d+)", ready)
+        if not match:
+            fail("zelkor-emu did not get ready: " + ready)
+        self.port = int(match.group(1))
+
+    def state(self):
+        # The report is written aside and renamed into place: a new inode is a whole new report.
+        before = self._inode()
+        self.process.send_signal(signal.SIGUSR1)
+        deadline = time.monotonic() + 10
+        while self._inode() in (before, 0):
+            if time.monotonic() > deadline:
+                fail("zelkor-emu wrote no state report")
+            time.sleep(0.005)
+        return self._read()
+
+    def handed_over(self):
+        return int(self.state()["handed_over"])
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        return self._read()
+
+    def _inode(self):
+        try:
+            return os.stat(self.state_file).st_ino
+        except FileNotFoundError:
+            return 0
+
+    def _read(self):
+        with open(self.state_file) as report:
+            return dict(line.rstrip("\n").split("=", 1) for line in report if "=" in line)
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def ctl_command(ctl_exe, store, *extra):
+    return [os.environ["WINELOADER"], ctl_exe, "--reader", "127.0.0.1", "--host", "127.0.0.1",
+            "audit", "--store", store] + list(extra)
+
+
+def ctl_environment(emulator):
+    environment = dict(os.environ, WINEDEBUG="-all", ZELKOR_READER_PORT=str(emulator.port))
+    # A program under wine on a loaded machine may answer late: ten tries of a second.
+    environment.update(ZELKOR_TRIES="10", ZELKOR_TRY_MS="1000")
+    return environment
+
+
+def stored_numbers(database):
+    if not os.path.exists(database):
+        return []
+    with sqlite3.connect(database) as connection:
+        return [row[0] for row in connection.execute(
+            "SELECT number FROM transactions WHERE reader = '127.0.0.1' ORDER BY number")]
+
+
+def check_acknowledged_stored_once(database, handed_over, when):
+    stored = stored_numbers(database)
+    # Rows past the acknowledged ones may be stored already (kept, not yet acknowledged); the
+    # reader hands them over again, and they must not be doubled.
+    whole = stored[:handed_over] == list(range(1, handed_over + 1)) and all(
+        later > earlier for earlier, later in zip(stored, stored[1:]))
+    if not whole:
+        fail(f"{when}: the reader handed over {handed_over}; stored: {stored}")
+
+
+def await_handed_over_past(emulator, collector, count):
+    deadline = time.monotonic() + PATIENCE
+    while emulator.handed_over() <= count:
+        if collector.poll() is not None:
+            fail(f"the collector ended by itself with {collector.returncode}: "
+                 f"{collector.stdout.read()}")
+        if time.monotonic() > deadline:
+            fail(f"nothing handed over past {count} in {PATIENCE:.0f} s")
+        time.sleep(0.02)
+
+
+def main():
+    ctl_exe, emu = sys.argv[1:3]
+    chance = random.Random()
+    with tempfile.TemporaryDirectory() as work:
+        database = os.path.join(work, "transactions.db")
+        store = windows_path(database)
+        # A full reader whose answers come 300 ms late: each ask of the drain acknowledges the row
+        # the one before took, and a kill in the wait finds that row stored, or lost.
+        emulator = Emulator(emu, work, ["--rate", "200", "--capacity", "40", "--delay", "300"])
+        environment = ctl_environment(emulator)
+        try:
+            for end in range(1, FORCED_ENDS + 1):
+                before = emulator.handed_over()
+                collector = subprocess.Popen(
+                    ctl_command(ctl_exe, store, "--follow", "--quiet"), env=environment,
+                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+                await_handed_over_past(emulator, collector, before)
+                # Anywhere in the next answer's wait, or past it.
+                time.sleep(chance.uniform(0, 0.6))
+                collector.kill()
+                collector.wait()
+                handed_over = emulator.handed_over()
+                check_acknowledged_stored_once(database, handed_over, f"forced end {end}")
+                print(f"ok: forced end {end}: {handed_over} handed over, each stored once")
+
+            before = emulator.handed_over()
+            collector = subprocess.Popen(
+                ctl_command(ctl_exe, store, "--follow", "--quiet"), env=environment,
+                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            await_handed_over_past(emulator, collector, before + 3)
+            collector.send_signal(signal.SIGINT)
+            try:
+                code = collector.wait(timeout=PATIENCE)
+            except subprocess.TimeoutExpired:
+                collector.kill()
+                fail("the collector did not end on Ctrl+C")
+            if code != 0:
+                fail(f"the collector ended with {code} on Ctrl+C: {collector.stdout.read()}")
+            handed_over = int(emulator.stop()["handed_over"])
+            stored = stored_numbers(database)
+            if stored != list(range(1, handed_over + 1)):
+                fail(f"after Ctrl+C the reader had handed over {handed_over}; stored: {stored}")
+            print(f"ok: ended in order: 1..{handed_over} stored, each once")
+        finally:
+            if emulator.process.poll() is None:
+                emulator.stop()
+
+        emulator = Emulator(emu, work, [])
+        try:
+            refused = subprocess.run(
+                ctl_command(ctl_exe, "postgresql://127.0.0.1/transactions"),
+                env=ctl_environment(emulator), capture_output=True, text=True)
+            asked = int(emulator.stop()["requests"])
+        finally:
+            if emulator.process.poll() is None:
+                emulator.stop()
+        if refused.returncode != USAGE_ERROR or "PostgreSQL" not in refused.stderr:
+            fail(f"a postgresql:// store gave {refused.returncode}: {refused.stderr}")
+        if asked != 0:
+            fail(f"the reader was asked {asked} times before the store was refused")
+        print(f"ok: a postgresql:// store is refused ({USAGE_ERROR}): "
+              + refused.stderr.strip().splitlines()[-1])
+
+
+if __name__ == "__main__":
+    main()
