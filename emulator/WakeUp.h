@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/UdpSocket.h"
+
 #include <chrono>
 #include <string>
 
@@ -22,9 +24,9 @@ public:
     // Ends a wait under way, or the next one, at once. Safe in a signal handler.
     void wake() noexcept;
     enum class Waited { Datagram, Other, Failed };
-    // Waits at most `wait` for a datagram on `socket` (UdpSocket::fd()) or a wake-up, and
-    // takes the wake-ups that came. Other: a wake-up, a signal or the time is up.
-    Waited wait(int socket, std::chrono::milliseconds wait);
+    // Waits at most `wait` for a datagram on `socket` or a wake-up, and takes the wake-ups that
+    // came. Other: a wake-up, a signal or the time is up.
+    Waited wait(const UdpSocket& socket, std::chrono::milliseconds wait);
 
 private:
     int wakeIn_ = -1;  // what wait() watches

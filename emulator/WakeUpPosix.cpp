@@ -63,8 +63,8 @@ void WakeUp::wake() noexcept {
     }
 }
 
-WakeUp::Waited WakeUp::wait(int socket, std::chrono::milliseconds wait) {
-    pollfd entries[2] = {{socket, POLLIN, 0}, {wakeIn_, POLLIN, 0}};
+WakeUp::Waited WakeUp::wait(const UdpSocket& socket, std::chrono::milliseconds wait) {
+    pollfd entries[2] = {{socket.handle(), POLLIN, 0}, {wakeIn_, POLLIN, 0}};
     const int ready = ::poll(entries, 2, static_cast<int>(wait.count()));
     if (ready < 0) {
         return errno == EINTR ? Waited::Other : Waited::Failed;

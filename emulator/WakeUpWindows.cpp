@@ -93,8 +93,8 @@ void WakeUp::wake() noexcept {
     }
 }
 
-WakeUp::Waited WakeUp::wait(int socket, std::chrono::milliseconds wait) {
-    WSAPOLLFD entries[2] = {{Handle(socket), POLLRDNORM, 0}, {Handle(wakeIn_), POLLRDNORM, 0}};
+WakeUp::Waited WakeUp::wait(const UdpSocket& socket, std::chrono::milliseconds wait) {
+    WSAPOLLFD entries[2] = {{socket.handle(), POLLRDNORM, 0}, {Handle(wakeIn_), POLLRDNORM, 0}};
     const int ready = ::WSAPoll(entries, 2, static_cast<INT>(wait.count()));
     if (ready < 0) {
         return Waited::Failed;
