@@ -25,11 +25,11 @@ extern "C" void OnReportSignal(int) {
     }
 }
 
-void Handle(int signal, void (*handler)(int)) {
+bool Handle(int signal, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
+    return sigaction(signal, &action, nullptr) == 0;
 }
 
 } // namespace
@@ -77,12 +77,11 @@ WakeUp::Waited WakeUp::wait(const UdpSocket& socket, std::chrono::milliseconds w
     return (entries[0].revents & POLLIN) != 0 ? Waited::Datagram : Waited::Other;
 }
 
-void OnRequestsFromOutside(void (*stop)(), void (*report)()) {
+bool OnRequestsFromOutside(void (*stop)(), void (*report)()) {
     g_stop = stop;
     g_report = report;
-    Handle(SIGINT, OnStopSignal);
-    Handle(SIGTERM, OnStopSignal);
-    Handle(SIGUSR1, OnReportSignal);
+    return Handle(SIGINT, OnStopSignal) && Handle(SIGTERM, OnStopSignal) &&
+           Handle(SIGUSR1, OnReportSignal);
 }
 
 bool PutFileInPlace(const std::string& from, const std::string& to) {
