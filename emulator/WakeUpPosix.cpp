@@ -25,7 +25,7 @@ extern "C" void OnReportSignal(int) {
     }
 }
 
-bool Handle(int signal, void (*handler)(int)) {
+bool Catch(int signal, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -80,8 +80,8 @@ WakeUp::Waited WakeUp::wait(const UdpSocket& socket, std::chrono::milliseconds w
 bool OnRequestsFromOutside(void (*stop)(), void (*report)()) {
     g_stop = stop;
     g_report = report;
-    return Handle(SIGINT, OnStopSignal) && Handle(SIGTERM, OnStopSignal) &&
-           Handle(SIGUSR1, OnReportSignal);
+    return Catch(SIGINT, OnStopSignal) && Catch(SIGTERM, OnStopSignal) &&
+           Catch(SIGUSR1, OnReportSignal);
 }
 
 bool PutFileInPlace(const std::string& from, const std::string& to) {

@@ -28,11 +28,11 @@ public:
     // Waits up to `pause`; true when a request came meanwhile (the wait then ends at once).
     bool waitForStop(std::chrono::milliseconds pause) const;
 
-    // Called by the handler alone.
+private:
+    friend struct ConsoleHandler; // the handler, which alone calls these two
     void requested();
     void awaitEnd() const;
 
-private:
     // Event handles (HANDLE is void*), closed with the object.
     void* stop_ = nullptr;
     void* ended_ = nullptr;

@@ -15,22 +15,24 @@ static_assert(std::is_same<HANDLE, void*>::value, "an event is held as a HANDLE"
 std::mutex g_lock;
 ConsoleStop* g_watching = nullptr;
 
-BOOL WINAPI OnConsoleEvent(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
-        return FALSE;
-    }
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (g_watching == nullptr) {
-        return FALSE;
-    }
-    g_watching->requested();
-    if (event == CTRL_CLOSE_EVENT) {
-        g_watching->awaitEnd();
-    }
-    return TRUE;
-}
-
 } // namespace
+
+struct ConsoleHandler {
+    static BOOL WINAPI OnEvent(DWORD event) {
+        if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+            return FALSE;
+        }
+        std::lock_guard<std::mutex> lock(g_lock);
+        if (g_watching == nullptr) {
+            return FALSE;
+        }
+        g_watching->requested();
+        if (event == CTRL_CLOSE_EVENT) {
+            g_watching->awaitEnd();
+        }
+        return TRUE;
+    }
+};
 
 ConsoleStop::ConsoleStop(void (*onStop)()) : onStop_(onStop) {
     // Manual reset: each stays set once set.
@@ -40,7 +42,7 @@ ConsoleStop::ConsoleStop(void (*onStop)()) : onStop_(onStop) {
         return;
     }
     std::lock_guard<std::mutex> lock(g_lock);
-    if (g_watching != nullptr || !SetConsoleCtrlHandler(OnConsoleEvent, TRUE)) {
+    if (g_watching != nullptr || !SetConsoleCtrlHandler(ConsoleHandler::OnEvent, TRUE)) {
         return;
     }
     g_watching = this;
@@ -54,7 +56,7 @@ ConsoleStop::~ConsoleStop() {
         SetEvent(ended_);
         std::lock_guard<std::mutex> lock(g_lock);
         g_watching = nullptr;
-        SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+        SetConsoleCtrlHandler(ConsoleHandler::OnEvent, FALSE);
     }
     for (HANDLE event : {stop_, ended_}) {
         if (event != nullptr) {
