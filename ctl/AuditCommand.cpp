@@ -189,6 +189,11 @@ void AddAuditCommand(CLI::App& program, Session& session) {
                         std::chrono::seconds(options->storeRetrySeconds)};
         // Only a listing runs long enough to be interrupted; it then ends in order.
         StopSignals stop;
+        if (!stop.ready()) {
+            std::fprintf(stderr, "zelkor-ctl: audit: cannot watch for the requests to stop\n");
+            session.setCommandStatus(kSystemFailedExitStatus);
+            return;
+        }
         session.run([options, &kept, &stop](ReaderConnection& reader, Output& output) {
             return Audit(*options, kept, reader, output, stop);
         });

@@ -8,7 +8,8 @@
 constexpr int kHighestResultStatus = 63;
 // A usage error (EX_USAGE): nothing was sent.
 constexpr int kUsageExitStatus = 64;
-// The system could not say what it was asked (EX_OSERR): this computer's local time.
+// The system could not give what it was asked (EX_OSERR): this computer's local time, or a
+// watch for the requests to stop.
 constexpr int kSystemFailedExitStatus = 71;
 // A store that could not be opened or written within the time allowed (EX_IOERR).
 constexpr int kStoreFailedExitStatus = 74;

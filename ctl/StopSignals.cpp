@@ -6,7 +6,7 @@ StopSignals::StopSignals() {
     sigemptyset(&stopSet_);
     sigaddset(&stopSet_, SIGINT);
     sigaddset(&stopSet_, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSet_, &previous_);
+    held_ = pthread_sigmask(SIG_BLOCK, &stopSet_, &previous_) == 0;
     // Started with the signals held back, as every thread it starts: none is ended by one.
     taker_ = std::thread([this] { takeSignal(); });
 }
@@ -22,7 +22,13 @@ StopSignals::~StopSignals() {
     taker_.join();
     // A stop signal already taken is not raised again; one still pending ends the program as
     // it would have.
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    if (held_) {
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+}
+
+bool StopSignals::ready() const {
+    return held_;
 }
 
 void StopSignals::takeSignal() {

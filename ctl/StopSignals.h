@@ -2,7 +2,9 @@
 
 #include <chrono>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/ConsoleStop.h"
+#else
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -22,17 +24,22 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
+    // False when the system would not watch for stop signals: none would be seen.
+    bool ready() const;
     // True once a stop signal has come.
     bool stopRequested() const;
     // Waits up to `pause`; true when a stop signal came meanwhile (the wait then ends at once).
     bool waitForStop(std::chrono::milliseconds pause);
 
 private:
-#ifndef _WIN32
+#ifdef _WIN32
+    zelkor::ConsoleStop console_;
+#else
     void takeSignal();
 
     sigset_t stopSet_;
     sigset_t previous_;
+    bool held_ = false;
     std::atomic<bool> stopped_{false};
     bool closing_ = false; // guarded by mutex_
     std::mutex mutex_;

@@ -101,7 +101,7 @@ void ReaderEmulator::run() {
             wait = waitLimit(Clock::now());
         }
         const WakeUp::Waited waited =
-            wakeUp_.wait(socket_.fd(), std::chrono::duration_cast<std::chrono::milliseconds>(wait));
+            wakeUp_.wait(socket_, std::chrono::duration_cast<std::chrono::milliseconds>(wait));
         if (waited == WakeUp::Waited::Failed) {
             break;
         }

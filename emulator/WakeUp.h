@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/UdpSocket.h"
+
 #include <chrono>
 #include <string>
 
@@ -22,19 +24,26 @@ public:
     // Ends a wait under way, or the next one, at once. Safe in a signal handler.
     void wake() noexcept;
     enum class Waited { Datagram, Other, Failed };
-    // Waits at most `wait` for a datagram on `socket` (UdpSocket::fd()) or a wake-up, and
-    // takes the wake-ups that came. Other: a wake-up, a signal or the time is up.
-    Waited wait(int socket, std::chrono::milliseconds wait);
+    // Waits at most `wait` for a datagram on `socket` or a wake-up, and takes the wake-ups that
+    // came. Other: a wake-up, a signal or the time is up.
+    Waited wait(const UdpSocket& socket, std::chrono::milliseconds wait);
 
 private:
+#ifdef _WIN32
+    // No pipe can be polled beside a socket there: a socket that sends itself a datagram.
+    UdpSocket self_;
+    Endpoint selfEndpoint_;
+#else
     int wakeIn_ = -1;  // what wait() watches
     int wakeOut_ = -1; // what wake() writes to
+#endif
 };
 
 // Calls `stop` on the requests to end the program (SIGINT and SIGTERM; on Windows Ctrl+C,
 // Ctrl+Break and the console's closing) and `report` on a request for the state file
-// (SIGUSR1; Windows has no such signal).
-void OnRequestsFromOutside(void (*stop)(), void (*report)());
+// (SIGUSR1; Windows has no such signal), until the program ends. False when the system would
+// not watch for them.
+bool OnRequestsFromOutside(void (*stop)(), void (*report)());
 
 // True where a state report can be asked for from outside; elsewhere the emulator writes its
 // state file after every datagram it served, as well as at its end.

@@ -25,11 +25,11 @@ extern "C" void OnReportSignal(int) {
     }
 }
 
-void Handle(int signal, void (*handler)(int)) {
+bool Catch(int signal, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
+    return sigaction(signal, &action, nullptr) == 0;
 }
 
 } // namespace
@@ -63,8 +63,8 @@ void WakeUp::wake() noexcept {
     }
 }
 
-WakeUp::Waited WakeUp::wait(int socket, std::chrono::milliseconds wait) {
-    pollfd entries[2] = {{socket, POLLIN, 0}, {wakeIn_, POLLIN, 0}};
+WakeUp::Waited WakeUp::wait(const UdpSocket& socket, std::chrono::milliseconds wait) {
+    pollfd entries[2] = {{socket.handle(), POLLIN, 0}, {wakeIn_, POLLIN, 0}};
     const int ready = ::poll(entries, 2, static_cast<int>(wait.count()));
     if (ready < 0) {
         return errno == EINTR ? Waited::Other : Waited::Failed;
@@ -77,12 +77,11 @@ WakeUp::Waited WakeUp::wait(int socket, std::chrono::milliseconds wait) {
     return (entries[0].revents & POLLIN) != 0 ? Waited::Datagram : Waited::Other;
 }
 
-void OnRequestsFromOutside(void (*stop)(), void (*report)()) {
+bool OnRequestsFromOutside(void (*stop)(), void (*report)()) {
     g_stop = stop;
     g_report = report;
-    Handle(SIGINT, OnStopSignal);
-    Handle(SIGTERM, OnStopSignal);
-    Handle(SIGUSR1, OnReportSignal);
+    return Catch(SIGINT, OnStopSignal) && Catch(SIGTERM, OnStopSignal) &&
+           Catch(SIGUSR1, OnReportSignal);
 }
 
 bool PutFileInPlace(const std::string& from, const std::string& to) {

@@ -48,7 +48,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_emulator = &emulator;
-    zelkor::OnRequestsFromOutside(Stop, Report);
+    if (!zelkor::OnRequestsFromOutside(Stop, Report)) {
+        std::cerr << "zelkor-emu: cannot watch for the requests to stop\n";
+        return 1;
+    }
 
     const zelkor::Endpoint endpoint = emulator.endpoint();
     std::cout << "zelkor-emu ready: reader " << zelkor::AddressToText(endpoint.address) << " port "

@@ -50,7 +50,7 @@ public:
     ~PingPong() {
         stopping_ = true;
         const std::uint8_t last = 0;
-        ::sendto(client_.fd(), &last, 1, 0, reinterpret_cast<const sockaddr*>(&echoTo_),
+        ::sendto(client_.handle(), &last, 1, 0, reinterpret_cast<const sockaddr*>(&echoTo_),
                  sizeof echoTo_);
         thread_.join();
     }
@@ -58,9 +58,9 @@ public:
     double roundTripMicros() {
         std::uint8_t bytes[32] = {1};
         const Clock::time_point begin = Clock::now();
-        ::sendto(client_.fd(), bytes, 15, 0, reinterpret_cast<const sockaddr*>(&echoTo_),
+        ::sendto(client_.handle(), bytes, 15, 0, reinterpret_cast<const sockaddr*>(&echoTo_),
                  sizeof echoTo_);
-        ::recv(client_.fd(), bytes, sizeof bytes, 0);
+        ::recv(client_.handle(), bytes, sizeof bytes, 0);
         return std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
     }
 
@@ -70,10 +70,10 @@ private:
         while (!stopping_) {
             sockaddr_in from{};
             socklen_t length = sizeof from;
-            const ssize_t size = ::recvfrom(echo_.fd(), bytes, sizeof bytes, 0,
+            const ssize_t size = ::recvfrom(echo_.handle(), bytes, sizeof bytes, 0,
                                             reinterpret_cast<sockaddr*>(&from), &length);
             if (size > 0 && !stopping_) {
-                ::sendto(echo_.fd(), bytes, static_cast<std::size_t>(size), 0,
+                ::sendto(echo_.handle(), bytes, static_cast<std::size_t>(size), 0,
                          reinterpret_cast<const sockaddr*>(&from), length);
             }
         }

@@ -1,5 +1,7 @@
 #include "store/LibPq.h"
 
+#include "store/RunTimeLibrary.h"
+
 #include <dlfcn.h>
 
 namespace {
@@ -11,16 +13,8 @@ struct Loaded {
 
 Loaded Load() {
     Loaded loaded;
-    // Local: libpq's symbols must not stand in for another library's of the same name.
-    void* handle = dlopen(kLibPqFile, RTLD_NOW | RTLD_LOCAL);
+    void* handle = OpenRunTimeLibrary(kLibPqFile, "postgresql:// targets", loaded.why);
     if (handle == nullptr) {
-        const char* error = dlerror();
-        loaded.why =
-            std::string("cannot load ") + kLibPqFile + " (needed for postgresql:// targets)";
-        if (error != nullptr) {
-            loaded.why += ": ";
-            loaded.why += error;
-        }
         return loaded;
     }
     std::string missing;

@@ -1,8 +1,8 @@
 #include "store/SqliteStore.h"
 
+#include "store/LibSqlite.h"
 #include "store/StoreSchema.h"
 
-#include <sqlite3.h>
 #ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,27 +10,28 @@
 
 namespace {
 
-std::string Why(sqlite3* db, const char* what) {
-    return std::string(what) + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
+std::string Why(const LibSqlite& sq, sqlite3* db, const char* what) {
+    return std::string(what) + ": " + (db != nullptr ? sq.sqlite3_errmsg(db) : "out of memory");
 }
 
-bool Exec(sqlite3* db, const std::string& sql, const char* what, std::string& error) {
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        error = Why(db, what);
+bool Exec(const LibSqlite& sq, sqlite3* db, const std::string& sql, const char* what,
+          std::string& error) {
+    if (sq.sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = Why(sq, db, what);
         return false;
     }
     return true;
 }
 
 // PRAGMA user_version, or -1 on failure.
-int UserVersion(sqlite3* db) {
+int UserVersion(const LibSqlite& sq, sqlite3* db) {
     sqlite3_stmt* statement = nullptr;
     int version = -1;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-        version = sqlite3_column_int(statement, 0);
+    if (sq.sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
+        sq.sqlite3_step(statement) == SQLITE_ROW) {
+        version = sq.sqlite3_column_int(statement, 0);
     }
-    sqlite3_finalize(statement);
+    sq.sqlite3_finalize(statement);
     return version;
 }
 
@@ -40,51 +41,58 @@ std::string CreateSchema() {
 }
 
 // Binds one column's value to its parameter (numbered from 1); SQLITE_OK or the failure.
-int Bind(sqlite3_stmt* statement, int parameter, const store_schema::Value& value) {
+int Bind(const LibSqlite& sq, sqlite3_stmt* statement, int parameter,
+         const store_schema::Value& value) {
     switch (value.kind) {
     case store_schema::Value::Kind::Integer:
-        return sqlite3_bind_int64(statement, parameter, value.integer);
+        return sq.sqlite3_bind_int64(statement, parameter, value.integer);
     case store_schema::Value::Kind::Text:
-        return sqlite3_bind_text(statement, parameter, value.text.c_str(),
-                                 static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
+        return sq.sqlite3_bind_text(statement, parameter, value.text.c_str(),
+                                    static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
     case store_schema::Value::Kind::Null:
         break;
     }
-    return sqlite3_bind_null(statement, parameter);
+    return sq.sqlite3_bind_null(statement, parameter);
 }
 
 // Creates the table in a new file, leaves a current one as it is, refuses a newer one. One
 // collector at a time creates: the others wait on the write lock and then find the table made.
-bool EnsureSchema(sqlite3* db, std::string& error) {
+bool EnsureSchema(const LibSqlite& sq, sqlite3* db, std::string& error) {
     // A current file needs no write lock: a collector starts while others write.
-    if (UserVersion(db) == kStoreSchemaVersion) {
+    if (UserVersion(sq, db) == kStoreSchemaVersion) {
         return true;
     }
-    if (!Exec(db, "BEGIN IMMEDIATE", "cannot lock the file to check its table", error)) {
+    if (!Exec(sq, db, "BEGIN IMMEDIATE", "cannot lock the file to check its table", error)) {
         return false;
     }
-    const int version = UserVersion(db);
+    const int version = UserVersion(sq, db);
     bool done = true;
     if (version < 0) {
-        error = Why(db, "cannot read the schema version");
+        error = Why(sq, db, "cannot read the schema version");
         done = false;
     } else if (version > kStoreSchemaVersion) {
         error = "the file's schema version " + std::to_string(version) +
                 " is newer than this program's " + std::to_string(kStoreSchemaVersion);
         done = false;
     } else if (version < kStoreSchemaVersion) {
-        done = Exec(db, CreateSchema(), "cannot create the table", error);
+        done = Exec(sq, db, CreateSchema(), "cannot create the table", error);
     }
     if (!done) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sq.sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
-    return Exec(db, "COMMIT", "cannot create the table", error);
+    return Exec(sq, db, "COMMIT", "cannot create the table", error);
 }
 
 } // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& error) {
+    // Before anything is made: without the library no file is left behind.
+    const LibSqlite* loaded = LoadLibSqlite(error);
+    if (loaded == nullptr) {
+        return nullptr;
+    }
+    const LibSqlite& sq = *loaded;
     // The file records who passed which door when: a new one is made for its owner only
     // (SQLite would take 0644 less the umask), and its -wal and -shm take the same mode. An
     // existing file keeps its mode; any failure here is left to SQLite's open to report. (On
@@ -95,33 +103,33 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
         ::close(created);
     }
 #endif
-    std::unique_ptr<SqliteStore> store(new SqliteStore);
-    const int opened =
-        sqlite3_open_v2(path.c_str(), &store->db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<SqliteStore> store(new SqliteStore(sq));
+    const int opened = sq.sqlite3_open_v2(
+        path.c_str(), &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+        nullptr);
     if (opened != SQLITE_OK) {
-        error = Why(store->db_, ("cannot open " + path).c_str());
+        error = Why(sq, store->db_, ("cannot open " + path).c_str());
         return nullptr;
     }
-    sqlite3_extended_result_codes(store->db_, 1);
-    sqlite3_busy_timeout(store->db_, static_cast<int>(kBusyTimeout.count()));
+    sq.sqlite3_extended_result_codes(store->db_, 1);
+    sq.sqlite3_busy_timeout(store->db_, static_cast<int>(kBusyTimeout.count()));
     // WAL first: it needs the folder writable for its side files, which shows a read-only
     // folder at once rather than at the first row.
     sqlite3_stmt* statement = nullptr;
     bool wal = false;
-    if (sqlite3_prepare_v2(store->db_, "PRAGMA journal_mode=WAL", -1, &statement, nullptr) ==
+    if (sq.sqlite3_prepare_v2(store->db_, "PRAGMA journal_mode=WAL", -1, &statement, nullptr) ==
             SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sq.sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* mode = reinterpret_cast<const char*>(sq.sqlite3_column_text(statement, 0));
         wal = mode != nullptr && std::string(mode) == "wal";
     }
-    sqlite3_finalize(statement);
+    sq.sqlite3_finalize(statement);
     if (!wal) {
-        error = Why(store->db_, ("cannot write " + path).c_str());
+        error = Why(sq, store->db_, ("cannot write " + path).c_str());
         return nullptr;
     }
-    if (!Exec(store->db_, "PRAGMA synchronous=FULL", "cannot set synchronous=FULL", error) ||
-        !EnsureSchema(store->db_, error) || !store->prepare(error)) {
+    if (!Exec(sq, store->db_, "PRAGMA synchronous=FULL", "cannot set synchronous=FULL", error) ||
+        !EnsureSchema(sq, store->db_, error) || !store->prepare(error)) {
         error = path + ": " + error;
         return nullptr;
     }
@@ -129,35 +137,35 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
 }
 
 SqliteStore::~SqliteStore() {
-    sqlite3_finalize(insert_);
-    sqlite3_close(db_);
+    sq_->sqlite3_finalize(insert_);
+    sq_->sqlite3_close(db_);
 }
 
 bool SqliteStore::prepare(std::string& error) {
     const std::string sql = store_schema::InsertStatement(store_schema::Dialect::Sqlite);
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &insert_, nullptr) != SQLITE_OK) {
-        error = Why(db_, "cannot prepare the insert");
+    if (sq_->sqlite3_prepare_v2(db_, sql.c_str(), -1, &insert_, nullptr) != SQLITE_OK) {
+        error = Why(*sq_, db_, "cannot prepare the insert");
         return false;
     }
     return true;
 }
 
 TransactionStore::Result SqliteStore::store(const StoredTransaction& row, std::string& error) {
-    sqlite3_reset(insert_);
-    sqlite3_clear_bindings(insert_);
+    sq_->sqlite3_reset(insert_);
+    sq_->sqlite3_clear_bindings(insert_);
     for (int i = 0; i < store_schema::kColumnCount; ++i) {
         const store_schema::Column& column = store_schema::kColumns[i];
-        if (Bind(insert_, i + 1, column.value(row)) != SQLITE_OK) {
-            error = Why(db_, (std::string("cannot bind the column ") + column.name).c_str());
+        if (Bind(*sq_, insert_, i + 1, column.value(row)) != SQLITE_OK) {
+            error = Why(*sq_, db_, (std::string("cannot bind the column ") + column.name).c_str());
             return Result::Failed;
         }
     }
     // In autocommit the step is the commit: SQLITE_DONE comes only once the log is synced.
-    const int stepped = sqlite3_step(insert_);
+    const int stepped = sq_->sqlite3_step(insert_);
     if (stepped != SQLITE_DONE) {
-        error = Why(db_, "cannot store the row");
-        sqlite3_reset(insert_);
+        error = Why(*sq_, db_, "cannot store the row");
+        sq_->sqlite3_reset(insert_);
         return Result::Failed;
     }
-    return sqlite3_changes(db_) == 1 ? Result::Stored : Result::SeenAgain;
+    return sq_->sqlite3_changes(db_) == 1 ? Result::Stored : Result::SeenAgain;
 }

@@ -8,6 +8,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct LibSqlite;
 
 // The table in a SQLite file: write-ahead log, so that several collectors write one file and
 // readers never wait; synchronous=FULL, so a commit that returned survives a power cut; a busy
@@ -25,9 +26,10 @@ public:
     Result store(const StoredTransaction& row, std::string& error) override;
 
 private:
-    SqliteStore() = default;
+    explicit SqliteStore(const LibSqlite& sq) : sq_(&sq) {}
     bool prepare(std::string& error);
 
+    const LibSqlite* sq_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
 };

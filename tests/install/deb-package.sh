@@ -32,6 +32,8 @@ echo "Depends: $depends"
 [[ "$depends" == *libc6* && "$depends" == *libqt6widgets6* ]] ||
     fail "the dependencies were not found from the programs' libraries: $depends"
 [[ "$depends" != *zelkor* ]] || fail "the package depends on itself: $depends"
+# Loaded only when a store is opened, so named by hand.
+[[ "$depends" == *libsqlite3-0* ]] || fail "the package does not depend on SQLite: $depends"
 
 # What cmake --install puts under /usr, as paths relative to it.
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||

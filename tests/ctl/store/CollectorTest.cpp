@@ -12,9 +12,11 @@
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 #include <sqlite3.h>
 #include <thread>
+#include <unistd.h>
 
 namespace zelkor::storetest {
 namespace {
@@ -124,21 +126,60 @@ TEST(CollectorFileTest, AReadOnlyPlaceEndsWithTheStoreCode) {
     EXPECT_EQ(emulator.stop().at("requests"), "0");
 }
 
-TEST(CollectorLibPqTest, WithoutLibpqAPostgresTargetCannotBeOpenedAndNothingIsSent) {
-    // libpq is loaded only for a postgresql:// target. A file of its name that is no library,
-    // found first, stands for a machine without it: the run then fails as a store that cannot
-    // be opened, naming the library, and everything else still runs.
-    TempFolder folder;
-    std::ofstream(folder.file("libpq.so.5")) << "not a library\n";
+// A database's client library is loaded only when a store of its kind is opened. A file of its
+// name that is no library, found first, stands for a machine without it.
+struct ClientLibrary {
+    const char* name;
+    const char* file;
+    const char* target; // a store of its kind; a relative name is a file in the test's folder
+};
+
+class CollectorLibraryTest : public ::testing::TestWithParam<ClientLibrary> {
+protected:
+    // The run-time linker's first place to look, holding the broken library.
+    std::map<std::string, std::string> brokenLibrary() {
+        std::ofstream(folder_.file(GetParam().file)) << "not a library\n";
+        return {{"LD_LIBRARY_PATH", folder_.path()}};
+    }
+    std::string target() const {
+        const std::string target = GetParam().target;
+        return target.find("://") == std::string::npos ? folder_.file(target) : target;
+    }
+
+    TempFolder folder_;
+};
+
+TEST_P(CollectorLibraryTest, WithoutItAStoreOfItsKindCannotBeOpenedAndNothingIsSent) {
+    const auto environment = brokenLibrary();
     EmulatorProcess emulator("127.0.0.147", {"--rate", "0"});
     const CtlResult result =
-        RunCtl(Join(ctltest::Addresses(emulator), {"audit", "--store", "postgresql:///audit"}),
-               emulator.port(), {{"LD_LIBRARY_PATH", folder.path()}});
+        RunCtl(Join(ctltest::Addresses(emulator), {"audit", "--store", target()}), emulator.port(),
+               environment);
     EXPECT_EQ(result.status, kStoreFailed) << result.err;
     ASSERT_EQ(ctltest::Lines(result.err).size(), 1u) << result.err;
-    EXPECT_EQ(result.err.rfind("zelkor-ctl: store: cannot load libpq.so.5", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.rfind(std::string("zelkor-ctl: store: cannot load ") + GetParam().file, 0),
+              0u)
+        << result.err;
     EXPECT_EQ(emulator.stop().at("requests"), "0");
+    // Nothing was made before the library was found.
+    EXPECT_NE(::access(folder_.file("audit.db").c_str(), F_OK), 0);
 }
+
+TEST_P(CollectorLibraryTest, ARunWithoutAStoreNeverLoadsIt) {
+    const auto environment = brokenLibrary();
+    EmulatorProcess emulator("127.0.0.147", {"--rate", "0"});
+    const CtlResult result =
+        RunCtl(Join(ctltest::Addresses(emulator), {"audit"}), emulator.port(), environment);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(emulator.stop().at("requests"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, CollectorLibraryTest,
+                         ::testing::Values(ClientLibrary{"libpq", "libpq.so.5",
+                                                         "postgresql:///audit"},
+                                           ClientLibrary{"sqlite", "libsqlite3.so.0", "audit.db"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CollectorLibPqTest, ASqliteStoreRunsWithABrokenLibpqPresent) {
     // The same broken libpq found first: a SQLite store never loads it, so it never notices.

@@ -5,10 +5,12 @@
 
 #include "store/SqliteStore.h"
 #include "store/StoreRetry.h"
+#include "store/StoreSchema.h"
 #include "store/StoreTarget.h"
 #include "store/TransactionStore.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -164,18 +166,41 @@ TEST_P(StoreTest, KeepsEveryColumnWithNullsForNoTagAndNoTime) {
     EXPECT_EQ(store(*db, Row(1, 42)), Result::Stored);
     EXPECT_EQ(store(*db, impossible), Result::Stored);
 
-    const Rows rows = Query(target_, "SELECT reader, number, channel, event, text, tag, year, "
-                                     "month, day, hour, minute, second, time, stored_at IS NULL "
-                                     "FROM transactions ORDER BY number");
-    ASSERT_EQ(rows.size(), 2u);
     // PostgreSQL shows a timestamp with a blank, SQLite the ISO text as it was written.
     const Cell time = GetParam() == StoreTarget::Kind::Postgres ? Cell("2024-05-07 09:05:03")
                                                                 : Cell("2024-05-07T09:05:03");
+    // What each column must hold in the two rows, by the column's name. Every column of the
+    // store's table is read, so one added there without a line here fails.
+    const std::map<std::string, Rows> expected = {
+        {"reader", {{"127.0.0.140"}, {"127.0.0.140"}}},
+        {"number", {{"1"}, {"2"}}},
+        {"channel", {{"2"}, {"0"}}},
+        {"event", {{"12291"}, {"12314"}}},
+        {"text", {{"Gate is on"}, {""}}},
+        {"tag", {{"42"}, {std::nullopt}}},
+        {"year", {{"2024"}, {"2023"}}},
+        {"month", {{"5"}, {"2"}}},
+        {"day", {{"7"}, {"29"}}},
+        {"hour", {{"9"}, {"123"}}},
+        {"minute", {{"5"}, {"5"}}},
+        {"second", {{"3"}, {"3"}}},
+        {"time", {{time}, {std::nullopt}}},
+    };
+    EXPECT_EQ(expected.size(), static_cast<std::size_t>(store_schema::kColumnCount));
+    for (const store_schema::Column& column : store_schema::kColumns) {
+        SCOPED_TRACE(column.name);
+        const auto holds = expected.find(column.name);
+        if (holds == expected.end()) {
+            ADD_FAILURE() << "no expected values for the column";
+            continue;
+        }
+        EXPECT_EQ(Query(target_, std::string("SELECT ") + column.name +
+                                     " FROM transactions ORDER BY number"),
+                  holds->second);
+    }
+    // The moment of the commit, which the database fills itself.
     const Cell no = GetParam() == StoreTarget::Kind::Postgres ? Cell("f") : Cell("0");
-    EXPECT_EQ(rows[0], (std::vector<Cell>{"127.0.0.140", "1", "2", "12291", "Gate is on", "42",
-                                          "2024", "5", "7", "9", "5", "3", time, no}));
-    EXPECT_EQ(rows[1], (std::vector<Cell>{"127.0.0.140", "2", "0", "12314", "", std::nullopt,
-                                          "2023", "2", "29", "123", "5", "3", std::nullopt, no}));
+    EXPECT_EQ(Query(target_, "SELECT stored_at IS NULL FROM transactions"), (Rows{{no}, {no}}));
 }
 
 TEST_P(StoreTest, ARowSeenAgainIsNotStoredTwiceAlsoWithoutATag) {
