@@ -3,7 +3,8 @@ import re
 import subprocess
 
 # Windows' own DLLs: what every installation has, so a file of the kit can be copied alone. The
-# window's adds those of Windows' graphics, shell and input.
+# window's adds those of Windows' graphics, shell and input, and the API sets that Qt 6 takes
+# (Windows 10 has them; Qt 6 needs Windows 10).
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "ws2_32.dll", "advapi32.dll", "user32.dll",
                "ntdll.dll"}
 WINDOW_SYSTEM_DLLS = SYSTEM_DLLS | {
@@ -11,7 +12,8 @@ WINDOW_SYSTEM_DLLS = SYSTEM_DLLS | {
     "imm32.dll", "winmm.dll", "uxtheme.dll", "dwmapi.dll", "version.dll", "d2d1.dll",
     "dwrite.dll", "d3d11.dll", "dxgi.dll", "setupapi.dll", "wtsapi32.dll", "userenv.dll",
     "netapi32.dll", "mpr.dll", "authz.dll", "comctl32.dll", "shcore.dll", "crypt32.dll",
-    "bcrypt.dll", "secur32.dll", "rpcrt4.dll"}
+    "bcrypt.dll", "secur32.dll", "rpcrt4.dll", "d3d9.dll", "api-ms-win-core-synch-l1-2-0.dll",
+    "api-ms-win-core-winrt-l1-1-0.dll", "api-ms-win-core-winrt-string-l1-1-0.dll"}
 
 
 def contract(header_path):
