@@ -9,6 +9,10 @@ Qt Test program, told by what it holds (GoogleTest's flags, the import of QTest:
 it came to link them. EXECUTABLES lists every program the build makes, one path a line; a test
 program among them that no entry names is a program never added, and fails the check too.
 
+A program that an entry names but that is not there (one of the build's executables, or the
+entry's command itself) was never built: CTest would only say "Not Run" for it, and the check
+fails.
+
 Each program names its own cases (--gtest_list_tests; -datatags, a Qt Test case being a function
 or one row of its data, "function:row"); the arguments after the program's path in an entry
 choose the cases it runs. A case no entry runs is printed and the check fails.
@@ -158,6 +162,19 @@ def programs_of(entries, executables):
     return sorted(programs.items())
 
 
+def unbuilt(entries, executables):
+    """Each program an entry runs, or one of the build's executables it names, that is missing."""
+    made = set(executables)
+    missing = []
+    for entry in entries:
+        command = entry.get("command", [])
+        for index, word in enumerate(command):
+            if (index == 0 and os.path.isabs(word)) or word in made:
+                if not os.path.isfile(word):
+                    missing.append(f"{entry['name']}: runs {word}, which was not built")
+    return missing
+
+
 def main():
     ctest, build_dir, executables_file = sys.argv[1:4]
     shown = subprocess.run([ctest, "--test-dir", build_dir, "--show-only=json-v1"],
@@ -166,7 +183,7 @@ def main():
     with open(executables_file, encoding="utf-8") as listed:
         executables = [line for line in listed.read().splitlines() if line]
 
-    failures = []
+    failures = unbuilt(entries, executables)
     checked = 0
     programs = programs_of(entries, executables)
     for program, kind in programs:
