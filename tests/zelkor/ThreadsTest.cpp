@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -55,6 +56,11 @@ struct ThreadsCase {
     // answer comes during a later call.
     double late;
 };
+
+// A failure names its case, not the bytes of it.
+void PrintTo(const ThreadsCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const ThreadsCase kCases[] = {
     {"quiet", 0, 0},
