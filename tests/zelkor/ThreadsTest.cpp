@@ -75,6 +75,8 @@ TEST_P(TwoThreads, CallsAtOnceEachGetTheirOwnAnswer) {
     options.faults.duplicate = c.duplicate;
     options.faults.late = c.late;
     options.faults.lateBy = milliseconds(1000);
+    // From before the first call: a repeat of one made before the count starts may still come.
+    const Clock::time_point begin = Clock::now();
     Start(options, kTries, static_cast<int>(kTry.count()));
     const std::array<std::uint16_t, 2> dumpings{7, 8};
     const std::array<std::uint16_t, 2> memTimes{420, 421};
@@ -100,7 +102,6 @@ TEST_P(TwoThreads, CallsAtOnceEachGetTheirOwnAnswer) {
                 return GetTagMemTime(ZELKOR_ONE, channel, word);
             });
     });
-    const Clock::time_point begin = Clock::now();
     go = true;
     first.join();
     second.join();
