@@ -182,11 +182,22 @@ void SleepMsTest::shortcutOfAHeldKeyFiresAfterThePause() {
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.setFocus();
+    bool keyInPause = false;
     clock.start();
-    zelkor::test::JoiningThread bus =
-        PostFromAnotherThread(&window, {{5, [&] { PostKey(&window, Qt::Key_Escape, QString()); }}});
+    zelkor::test::JoiningThread bus = PostFromAnotherThread(
+        &window, {{5, [&] {
+                       PostKey(&window, Qt::Key_Escape, QString());
+                       // Posted events come in their order: this look comes after the key, so
+                       // the key came inside the pause, where it is held, if the look did. A
+                       // look at posting time alone would miss a key posted in the pause's
+                       // last round, which the pause leaves to the event loop.
+                       QMetaObject::invokeMethod(
+                           &window, [&] { keyInPause = InPause(); }, Qt::QueuedConnection);
+                   }}});
     SleepMs(100);
     bus.join();
+    // A key that came after the pause would pass the check below untried.
+    QVERIFY2(keyInPause, "Esc came after the pause");
     QCOMPARE(window.seen, QStringList());
     QVERIFY(QTest::qWaitFor([&] { return !window.seen.isEmpty(); }, 5000));
     QCOMPARE(window.seen, QStringList{QStringLiteral("shortcut")});
