@@ -212,7 +212,7 @@ TEST(CollectorFileTest, EightCollectorsIntoOneFileKeepEachReaderWhole) {
         EXPECT_TRUE(HandsOver(*reader, 60));
     }
     for (const auto& collector : collectors) {
-        collector->signal(SIGTERM);
+        EXPECT_TRUE(collector->signalCollector(SIGTERM));
     }
     for (const auto& collector : collectors) {
         EXPECT_EQ(collector->wait(), 0);
@@ -273,7 +273,7 @@ TEST(CollectorPostgresTest, AServerStoppedAndStartedUnderARunningCollectorLosesN
     server.start();
     // The backlog of the outage and more, stored after the restart.
     EXPECT_TRUE(HandsOver(emulator, atRestart + 150));
-    collector.signal(SIGTERM);
+    EXPECT_TRUE(collector.signalCollector(SIGTERM));
     EXPECT_EQ(collector.wait(), 0);
     const long long handedOver = HandedOver(emulator.stop());
     EXPECT_EQ(StoredNumbers(server.uri(), emulator.address()), OneTo(handedOver));
@@ -287,7 +287,7 @@ TEST(CollectorPostgresTest, AStopDuringAnOutageEndsWith0AndLeavesTheRowForTheNex
     server.stop();
     // The collector's own word that a row is waiting, not stored, not acknowledged.
     collector.awaitLine("trying again");
-    collector.signal(SIGTERM);
+    EXPECT_TRUE(collector.signalCollector(SIGTERM));
     EXPECT_EQ(collector.wait(), 0);
     server.start();
     RunCleanly(emulator, server.uri(), 30);

@@ -41,21 +41,31 @@ std::vector<pid_t> ChildrenOf(pid_t pid) {
     return children;
 }
 
-// The parent of `pid` from /proc/<pid>/stat, or -1 when it is gone. The name field may hold
-// spaces and parentheses: the fields that follow start after its last ')'.
-pid_t ParentOf(pid_t pid) {
+// What /proc/<pid>/stat says of a process: its state and its parent; parent -1 when it is gone.
+struct ProcessStat {
+    char state = '?';
+    pid_t parent = -1;
+};
+
+// The name field may hold spaces and parentheses: the fields that follow start after its last
+// ')'.
+ProcessStat StatOf(pid_t pid) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
     const std::string stat((std::istreambuf_iterator<char>(file)),
                            std::istreambuf_iterator<char>());
     const std::size_t nameEnd = stat.rfind(')');
+    ProcessStat read;
     if (nameEnd == std::string::npos) {
-        return -1;
+        return read;
     }
     std::istringstream fields(stat.substr(nameEnd + 1));
-    char state = 0;
-    pid_t parent = -1;
-    fields >> state >> parent;
-    return fields ? parent : -1;
+    fields >> read.state >> read.parent;
+    return fields ? read : ProcessStat{};
+}
+
+// A collector that ended before it was told to has failed, whatever its status says.
+bool Running(const ProcessStat& stat) {
+    return stat.parent > 0 && stat.state != 'Z' && stat.state != 'X';
 }
 
 } // namespace
@@ -96,6 +106,10 @@ std::string Collector::awaitLine(const std::string& part) {
                << "the collector was reaped already: nothing to signal";
     }
     if (!wrapped_) {
+        if (!Running(StatOf(wrapper))) {
+            return ::testing::AssertionFailure()
+                   << "the collector " << wrapper << " ended before it was signalled";
+        }
         if (!signal(number)) {
             return ::testing::AssertionFailure()
                    << "the collector " << wrapper << " could not be signalled";
@@ -117,12 +131,17 @@ std::string Collector::awaitLine(const std::string& part) {
     }
     // Checked once held: a process that was the wrapper's child when opened is the collector.
     // The wrapper is not reaped, so its own pid is not another's.
-    const pid_t parent = ParentOf(collector);
-    if (parent != wrapper) {
+    const ProcessStat stat = StatOf(collector);
+    if (stat.parent != wrapper) {
         ::close(held);
         return ::testing::AssertionFailure()
-               << "process " << collector << " has the parent " << parent << ", not the wrapper "
-               << wrapper << ": nothing signalled";
+               << "process " << collector << " has the parent " << stat.parent
+               << ", not the wrapper " << wrapper << ": nothing signalled";
+    }
+    if (!Running(stat)) {
+        ::close(held);
+        return ::testing::AssertionFailure()
+               << "the collector " << collector << " ended before it was signalled";
     }
     const long sent = ::syscall(SYS_pidfd_send_signal, held, number, nullptr, 0);
     const int why = errno;
@@ -201,7 +220,7 @@ void RunCleanly(ctltest::EmulatorProcess& emulator, const std::string& target, l
     const long long before = HandedOver(emulator.state());
     Collector collector(emulator, target);
     EXPECT_TRUE(HandsOver(emulator, before + more));
-    collector.signal(SIGTERM);
+    EXPECT_TRUE(collector.signalCollector(SIGTERM));
     EXPECT_EQ(collector.wait(), 0);
 }
 

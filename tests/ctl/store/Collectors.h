@@ -35,8 +35,8 @@ public:
     // none comes within the child's patience.
     std::string awaitLine(const std::string& part);
     // Signals the collector itself: under a wrapper, the wrapper's only child, and only while
-    // the wrapper is ours (not reaped) and the process signalled is its child. Otherwise a
-    // failure that says why, and nothing is signalled.
+    // the wrapper is ours (not reaped) and the process signalled is its child. Otherwise, or
+    // when the collector has ended already, a failure that says why, and nothing is signalled.
     ::testing::AssertionResult signalCollector(int number);
 
 private:
