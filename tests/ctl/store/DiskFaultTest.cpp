@@ -181,11 +181,13 @@ TEST(TmpfsDiskFaultTest, AFullDiskAcknowledgesNothingUnstoredAndTheNextRunLosesN
 
 TEST_F(DiskFaultTest, AFailingSyncAcknowledgesNothingUnstoredAndTheNextRunLosesNothing) {
     const std::string target = folder_.file("audit.db");
-    // From the 30th on, every fdatasync of the collector fails as a dying disk's does: the
-    // table and some rows are stored first. A store that does not sync its commits never sees
-    // the failure, and acknowledges rows that a power cut would take.
+    // After 29 good ones, every fdatasync of the collector fails as a dying disk's does: the
+    // table and some rows are stored first. A store that does not sync each commit sees the
+    // failure late or never, and acknowledges rows that a power cut would take.
+    constexpr long long kSoundSyncs = 29;
     const std::vector<std::string> failingSync =
-        Faulty({"-e", "trace=fdatasync", "-e", "inject=fdatasync:error=EIO:when=30+"});
+        Faulty({"-e", "trace=fdatasync", "-e",
+                "inject=fdatasync:error=EIO:when=" + std::to_string(kSoundSyncs + 1) + "+"});
     EmulatorProcess emulator("127.0.0.137", kBusyReader);
     {
         Collector collector(emulator, target, failingSync);
@@ -193,6 +195,8 @@ TEST_F(DiskFaultTest, AFailingSyncAcknowledgesNothingUnstoredAndTheNextRunLosesN
     }
     const std::map<std::string, std::string> state = emulator.state();
     Report("failing disk, after the outage", state, emulator, target);
+    // Each acknowledged row took a sync of its own that succeeded.
+    EXPECT_LE(HandedOver(state), kSoundSyncs) << "rows acknowledged without a sync each";
     // A commit whose sync failed may still be read back (its log was written, only not known
     // to be durable): the collector counts it as not stored and does not acknowledge it, and
     // the next run finds it there.
