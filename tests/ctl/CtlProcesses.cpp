@@ -109,6 +109,10 @@ CtlResult RunCtl(const std::vector<std::string>& arguments, int port,
     std::vector<char*> argv = test::ArgumentVector(program, arguments);
     const std::string portText = std::to_string(port);
     const pid_t pid = ::fork();
+    if (pid < 0) {
+        // No child to wait for: waiting on or killing -1 would reach processes not ours.
+        throw std::runtime_error("zelkor-ctl: cannot fork");
+    }
     if (pid == 0) {
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

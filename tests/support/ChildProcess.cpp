@@ -33,6 +33,10 @@ std::vector<char*> ArgumentVector(const std::string& program,
 }
 
 int WaitForExit(pid_t pid) {
+    // waitpid of 0 or less would reap any child of ours, one that another object holds.
+    if (pid <= 0) {
+        return -1;
+    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
@@ -43,6 +47,9 @@ int WaitForExit(pid_t pid) {
 }
 
 std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds patience) {
+    if (pid <= 0) {
+        return -1;
+    }
     const auto deadline = Clock::now() + patience;
     // Naps between looks that grow from 0.1 to 5 ms: a quick child is seen at once, a slow one
     // costs few wake-ups.
@@ -64,6 +71,10 @@ std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds patience) {
 }
 
 void KillAndReap(pid_t pid) {
+    // kill(0) is our own group, kill(-1) every process we may signal: as root, the machine.
+    if (pid <= 0) {
+        return;
+    }
     ::kill(pid, SIGKILL);
     WaitForExit(pid);
 }
@@ -162,6 +173,7 @@ std::string ChildProcess::readRest() {
 }
 
 bool ChildProcess::signal(int number) {
+    // Only the child we started and have not reaped: never 0 or less (see KillAndReap).
     return pid_ > 0 && ::kill(pid_, number) == 0;
 }
 

@@ -36,6 +36,8 @@ public:
     // The next line of standard output with its line end, or what is left at its end ("" then).
     std::string readLine();
     std::string readRest();
+    // Signals the child while it is ours (started, not yet reaped); false, sending nothing,
+    // once it has been reaped.
     bool signal(int number);
     pid_t pid() const { return pid_; }
     // The exit status, or -1 when the child did not exit normally.
@@ -57,14 +59,15 @@ private:
 std::vector<char*> ArgumentVector(const std::string& program,
                                   const std::vector<std::string>& arguments);
 
-// Reaps `pid`: its exit status, or -1 when it did not exit normally.
+// Reaps `pid`: its exit status, or -1 when it did not exit normally. A pid of 0 or less is
+// refused (-1): it would reap any child.
 int WaitForExit(pid_t pid);
 
 // Reaps `pid` if it ends within `patience`: its exit status as WaitForExit gives it, or nothing
 // when it is still running (and not reaped).
 std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds patience);
 
-// Kills `pid` and reaps it.
+// Kills `pid` and reaps it; a pid of 0 or less is refused, nothing is signalled.
 void KillAndReap(pid_t pid);
 
 } // namespace zelkor::test

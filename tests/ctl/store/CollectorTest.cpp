@@ -8,10 +8,14 @@
 #include "PostgresServer.h"
 #include "StoreContents.h"
 #include "TempFolder.h"
+#include "store/LibPq.h"
+#include "store/LibSqlite.h"
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sqlite3.h>
@@ -126,73 +130,107 @@ TEST(CollectorFileTest, AReadOnlyPlaceEndsWithTheStoreCode) {
     EXPECT_EQ(emulator.stop().at("requests"), "0");
 }
 
-// A database's client library is loaded only when a store of its kind is opened. A file of its
-// name that is no library, found first, stands for a machine without it.
+// A database's client library is loaded only when a store of its kind is opened. A stand-in
+// built under its file name, found first, has none of its functions and marks each load in a
+// file: a store of its kind cannot be opened, and every other run leaves no mark, also one that
+// loaded it at start-up and kept the failure to itself.
 struct ClientLibrary {
     const char* name;
-    const char* file;
-    const char* target; // a store of its kind; a relative name is a file in the test's folder
+    const char* file;    // as the program asks the run-time linker for it
+    const char* standIn; // the stand-in's path, built under that name in a folder of its own
+    const char* target;  // a store of its kind; a relative name is a file in the test's folder
 };
+
+// What puts `standIn` first where the run-time linker looks, with its loads marked in `marks`.
+std::map<std::string, std::string> WithStandIn(const std::string& standIn,
+                                               const std::string& marks) {
+    return {{"LD_LIBRARY_PATH", std::filesystem::path(standIn).parent_path().string()},
+            {"ZELKOR_LOAD_MARKS", marks}};
+}
+
+std::string ReadMarks(const std::string& marks) {
+    std::ifstream file(marks);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 class CollectorLibraryTest : public ::testing::TestWithParam<ClientLibrary> {
 protected:
-    // The run-time linker's first place to look, holding the broken library.
-    std::map<std::string, std::string> brokenLibrary() {
-        std::ofstream(folder_.file(GetParam().file)) << "not a library\n";
-        return {{"LD_LIBRARY_PATH", folder_.path()}};
+    void SetUp() override {
+        // Else the stand-in is never what the program loads, and no run could leave a mark.
+        ASSERT_EQ(std::filesystem::path(GetParam().standIn).filename(), GetParam().file);
     }
+    std::map<std::string, std::string> standIn() const {
+        return WithStandIn(GetParam().standIn, marks());
+    }
+    std::string marks() const { return folder_.file("marks"); }
     std::string target() const {
         const std::string target = GetParam().target;
         return target.find("://") == std::string::npos ? folder_.file(target) : target;
+    }
+    CtlResult runStore(const std::map<std::string, std::string>& environment) {
+        EmulatorProcess emulator("127.0.0.147", {"--rate", "0"});
+        const CtlResult result =
+            RunCtl(Join(ctltest::Addresses(emulator), {"audit", "--store", target()}),
+                   emulator.port(), environment);
+        EXPECT_EQ(emulator.stop().at("requests"), "0");
+        // Nothing was made before the library was found.
+        EXPECT_NE(::access(folder_.file("audit.db").c_str(), F_OK), 0);
+        return result;
     }
 
     TempFolder folder_;
 };
 
 TEST_P(CollectorLibraryTest, WithoutItAStoreOfItsKindCannotBeOpenedAndNothingIsSent) {
-    const auto environment = brokenLibrary();
-    EmulatorProcess emulator("127.0.0.147", {"--rate", "0"});
-    const CtlResult result =
-        RunCtl(Join(ctltest::Addresses(emulator), {"audit", "--store", target()}), emulator.port(),
-               environment);
+    const CtlResult result = runStore(standIn());
+    EXPECT_EQ(result.status, kStoreFailed) << result.err;
+    ASSERT_EQ(ctltest::Lines(result.err).size(), 1u) << result.err;
+    EXPECT_EQ(result.err.rfind("zelkor-ctl: store: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(GetParam().file), std::string::npos) << result.err;
+    // The stand-in was what the program loaded, once.
+    EXPECT_EQ(ReadMarks(marks()), std::string(GetParam().file) + "\n");
+}
+
+TEST_P(CollectorLibraryTest, AFileOfItsNameThatIsNoLibraryIsNamedInTheError) {
+    std::ofstream(folder_.file(GetParam().file)) << "not a library\n";
+    const CtlResult result = runStore({{"LD_LIBRARY_PATH", folder_.path()}});
     EXPECT_EQ(result.status, kStoreFailed) << result.err;
     ASSERT_EQ(ctltest::Lines(result.err).size(), 1u) << result.err;
     EXPECT_EQ(result.err.rfind(std::string("zelkor-ctl: store: cannot load ") + GetParam().file, 0),
               0u)
         << result.err;
-    EXPECT_EQ(emulator.stop().at("requests"), "0");
-    // Nothing was made before the library was found.
-    EXPECT_NE(::access(folder_.file("audit.db").c_str(), F_OK), 0);
 }
 
 TEST_P(CollectorLibraryTest, ARunWithoutAStoreNeverLoadsIt) {
-    const auto environment = brokenLibrary();
     EmulatorProcess emulator("127.0.0.147", {"--rate", "0"});
     const CtlResult result =
-        RunCtl(Join(ctltest::Addresses(emulator), {"audit"}), emulator.port(), environment);
+        RunCtl(Join(ctltest::Addresses(emulator), {"audit"}), emulator.port(), standIn());
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_NE(emulator.stop().at("requests"), "0");
+    EXPECT_EQ(ReadMarks(marks()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, CollectorLibraryTest,
-                         ::testing::Values(ClientLibrary{"libpq", "libpq.so.5",
+                         ::testing::Values(ClientLibrary{"libpq", kLibPqFile, ZELKOR_STAND_IN_LIBPQ,
                                                          "postgresql:///audit"},
-                                           ClientLibrary{"sqlite", "libsqlite3.so.0", "audit.db"}),
+                                           ClientLibrary{"sqlite", kLibSqliteFile,
+                                                         ZELKOR_STAND_IN_SQLITE, "audit.db"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CollectorLibPqTest, ASqliteStoreRunsWithABrokenLibpqPresent) {
-    // The same broken libpq found first: a SQLite store never loads it, so it never notices.
+TEST(CollectorLibPqTest, ASqliteStoreNeverLoadsLibPq) {
+    // The same stand-in for libpq found first: a SQLite store runs, and never loads it.
+    ASSERT_EQ(std::filesystem::path(ZELKOR_STAND_IN_LIBPQ).filename(), kLibPqFile);
     TempFolder folder;
-    std::ofstream(folder.file("libpq.so.5")) << "not a library\n";
     EmulatorProcess emulator("127.0.0.147", {"--rate", "0"});
     const std::string target = folder.file("audit.db");
     const CtlResult result =
         RunCtl(Join(ctltest::Addresses(emulator), {"audit", "--store", target}), emulator.port(),
-               {{"LD_LIBRARY_PATH", folder.path()}});
+               WithStandIn(ZELKOR_STAND_IN_LIBPQ, folder.file("marks")));
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(StoredNumbers(target, emulator.address()), OneTo(HandedOver(emulator.stop())));
+    EXPECT_EQ(ReadMarks(folder.file("marks")), "");
 }
 
 TEST(CollectorFileTest, EightCollectorsIntoOneFileKeepEachReaderWhole) {
@@ -212,7 +250,7 @@ TEST(CollectorFileTest, EightCollectorsIntoOneFileKeepEachReaderWhole) {
         EXPECT_TRUE(HandsOver(*reader, 60));
     }
     for (const auto& collector : collectors) {
-        collector->signal(SIGTERM);
+        EXPECT_TRUE(collector->signalCollector(SIGTERM));
     }
     for (const auto& collector : collectors) {
         EXPECT_EQ(collector->wait(), 0);
@@ -273,7 +311,7 @@ TEST(CollectorPostgresTest, AServerStoppedAndStartedUnderARunningCollectorLosesN
     server.start();
     // The backlog of the outage and more, stored after the restart.
     EXPECT_TRUE(HandsOver(emulator, atRestart + 150));
-    collector.signal(SIGTERM);
+    EXPECT_TRUE(collector.signalCollector(SIGTERM));
     EXPECT_EQ(collector.wait(), 0);
     const long long handedOver = HandedOver(emulator.stop());
     EXPECT_EQ(StoredNumbers(server.uri(), emulator.address()), OneTo(handedOver));
@@ -287,7 +325,7 @@ TEST(CollectorPostgresTest, AStopDuringAnOutageEndsWith0AndLeavesTheRowForTheNex
     server.stop();
     // The collector's own word that a row is waiting, not stored, not acknowledged.
     collector.awaitLine("trying again");
-    collector.signal(SIGTERM);
+    EXPECT_TRUE(collector.signalCollector(SIGTERM));
     EXPECT_EQ(collector.wait(), 0);
     server.start();
     RunCleanly(emulator, server.uri(), 30);

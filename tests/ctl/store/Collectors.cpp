@@ -2,10 +2,16 @@
 
 #include "StoreContents.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace zelkor::storetest {
 namespace {
@@ -22,6 +28,44 @@ std::vector<std::string> CollectArguments(const ctltest::EmulatorProcess& emulat
     }
     arguments = Join(arguments, ctltest::Addresses(emulator));
     return Join(arguments, {"audit", "--follow", "--store", target, "--quiet"});
+}
+
+// The children of `pid`'s main thread, as the kernel lists them; none once it has ended.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+    std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                       "/children");
+    std::vector<pid_t> children;
+    for (pid_t child = 0; list >> child;) {
+        children.push_back(child);
+    }
+    return children;
+}
+
+// What /proc/<pid>/stat says of a process: its state and its parent; parent -1 when it is gone.
+struct ProcessStat {
+    char state = '?';
+    pid_t parent = -1;
+};
+
+// The name field may hold spaces and parentheses: the fields that follow start after its last
+// ')'.
+ProcessStat StatOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    const std::size_t nameEnd = stat.rfind(')');
+    ProcessStat read;
+    if (nameEnd == std::string::npos) {
+        return read;
+    }
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    fields >> read.state >> read.parent;
+    return fields ? read : ProcessStat{};
+}
+
+// A collector that ended before it was told to has failed, whatever its status says.
+bool Running(const ProcessStat& stat) {
+    return stat.parent > 0 && stat.state != 'Z' && stat.state != 'X';
 }
 
 } // namespace
@@ -55,15 +99,58 @@ std::string Collector::awaitLine(const std::string& part) {
     }
 }
 
-pid_t Collector::collectorPid() const {
-    if (!wrapped_) {
-        return pid();
+::testing::AssertionResult Collector::signalCollector(int number) {
+    const pid_t wrapper = pid();
+    if (wrapper <= 0) {
+        return ::testing::AssertionFailure()
+               << "the collector was reaped already: nothing to signal";
     }
-    const std::string children =
-        "/proc/" + std::to_string(pid()) + "/task/" + std::to_string(pid()) + "/children";
-    pid_t child = -1;
-    std::ifstream(children) >> child;
-    return child;
+    if (!wrapped_) {
+        if (!Running(StatOf(wrapper))) {
+            return ::testing::AssertionFailure()
+                   << "the collector " << wrapper << " ended before it was signalled";
+        }
+        if (!signal(number)) {
+            return ::testing::AssertionFailure()
+                   << "the collector " << wrapper << " could not be signalled";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    const std::vector<pid_t> children = ChildrenOf(wrapper);
+    if (children.size() != 1 || children.front() <= 0) {
+        return ::testing::AssertionFailure()
+               << "the wrapper " << wrapper << " runs " << children.size()
+               << " children, not the collector alone: it has ended, nothing signalled";
+    }
+    const pid_t collector = children.front();
+    // Held by a descriptor from here: its pid, were it freed and taken again, is never signalled.
+    const int held = static_cast<int>(::syscall(SYS_pidfd_open, collector, 0));
+    if (held < 0) {
+        return ::testing::AssertionFailure()
+               << "the collector " << collector << " is gone: " << std::strerror(errno);
+    }
+    // Checked once held: a process that was the wrapper's child when opened is the collector.
+    // The wrapper is not reaped, so its own pid is not another's.
+    const ProcessStat stat = StatOf(collector);
+    if (stat.parent != wrapper) {
+        ::close(held);
+        return ::testing::AssertionFailure()
+               << "process " << collector << " has the parent " << stat.parent
+               << ", not the wrapper " << wrapper << ": nothing signalled";
+    }
+    if (!Running(stat)) {
+        ::close(held);
+        return ::testing::AssertionFailure()
+               << "the collector " << collector << " ended before it was signalled";
+    }
+    const long sent = ::syscall(SYS_pidfd_send_signal, held, number, nullptr, 0);
+    const int why = errno;
+    ::close(held);
+    if (sent != 0) {
+        return ::testing::AssertionFailure() << "the collector " << collector
+                                             << " could not be signalled: " << std::strerror(why);
+    }
+    return ::testing::AssertionSuccess();
 }
 
 long long HandedOver(const std::map<std::string, std::string>& state) {
@@ -133,7 +220,7 @@ void RunCleanly(ctltest::EmulatorProcess& emulator, const std::string& target, l
     const long long before = HandedOver(emulator.state());
     Collector collector(emulator, target);
     EXPECT_TRUE(HandsOver(emulator, before + more));
-    collector.signal(SIGTERM);
+    EXPECT_TRUE(collector.signalCollector(SIGTERM));
     EXPECT_EQ(collector.wait(), 0);
 }
 

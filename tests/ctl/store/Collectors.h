@@ -34,8 +34,10 @@ public:
     // The collector's next line that holds `part`, the lines before it skipped; throws when
     // none comes within the child's patience.
     std::string awaitLine(const std::string& part);
-    // The collector itself: under a wrapper, the wrapper's only child.
-    pid_t collectorPid() const;
+    // Signals the collector itself: under a wrapper, the wrapper's only child, and only while
+    // the wrapper is ours (not reaped) and the process signalled is its child. Otherwise, or
+    // when the collector has ended already, a failure that says why, and nothing is signalled.
+    ::testing::AssertionResult signalCollector(int number);
 
 private:
     bool wrapped_;

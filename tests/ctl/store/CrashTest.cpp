@@ -65,7 +65,7 @@ TEST(ServerCrashTest, APostgresServerThatQuitsAtOnceUnderACollectorLosesNothing)
             << "crash " << crash;
     }
     ASSERT_TRUE(HandsOver(emulator, HandedOver(emulator.state()) + 30));
-    collector.signal(SIGTERM);
+    EXPECT_TRUE(collector.signalCollector(SIGTERM));
     EXPECT_EQ(collector.wait(), 0);
     const long long handedOver = HandedOver(emulator.stop());
     EXPECT_EQ(StoredNumbers(server.uri(), emulator.address()), OneTo(handedOver));

@@ -420,6 +420,7 @@ TEST(SqliteStoreTest, AReadOnlyFolderIsAOneLineError) {
     ASSERT_EQ(::mkdir(readOnly.c_str(), 0555), 0);
     const std::string path = readOnly + "/audit.db";
     const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0) << "fork"; // waitpid(-1) below would reap any child
     if (pid == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
             ::_exit(2);
