@@ -60,7 +60,8 @@ TEST(ChildProcessTest, APidOfZeroOrLessIsNeitherSignalledNorReaped) {
     const pid_t outer = ::fork();
     ASSERT_GE(outer, 0) << "fork";
     if (outer == 0) {
-        if (::unshare(CLONE_NEWPID) != 0) {
+        // Root makes one directly; anyone else in a user namespace of their own.
+        if (::unshare(CLONE_NEWPID) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) {
             ::_exit(kNoNamespace);
         }
         const pid_t first = ::fork(); // pid 1 of the new namespace
@@ -74,8 +75,8 @@ TEST(ChildProcessTest, APidOfZeroOrLessIsNeitherSignalledNorReaped) {
     }
     const int status = zelkor::test::WaitForExit(outer);
     if (status == kNoNamespace) {
-        GTEST_SKIP() << "no PID namespace may be made here (unshare(CLONE_NEWPID) needs "
-                        "CAP_SYS_ADMIN), and outside one the calls are not tried";
+        GTEST_SKIP() << "no PID namespace may be made here (unshare(CLONE_NEWPID), also in a "
+                        "user namespace), and outside one the calls are not tried";
     }
     EXPECT_EQ(status, kKept) << "1: a child was signalled or reaped by a pid of 0 or less; "
                                 "2: no process group of its own; 4: fork failed";

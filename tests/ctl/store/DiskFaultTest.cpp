@@ -172,7 +172,7 @@ TEST(TmpfsDiskFaultTest, AFullDiskAcknowledgesNothingUnstoredAndTheNextRunLosesN
     TinyDisk disk("1m");
     if (!disk.mounted()) {
         GTEST_SKIP() << "cannot mount a 1 MB tmpfs (" << disk.why()
-                     << "); the full disk by injected ENOSPC runs without it";
+                     << "; needs-tmpfs-mount); the full disk by injected ENOSPC runs without it";
     }
     FullDiskThenMended(
         "127.0.0.135", disk.file("audit.db"), {}, [&disk] { disk.fill(); },
