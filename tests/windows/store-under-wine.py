@@ -189,7 +189,8 @@ def main():
             if emulator.process.poll() is None:
                 emulator.stop()
         if refused.returncode != USAGE_ERROR or "PostgreSQL" not in refused.stderr:
-            fail(f"a postgresql:// store gave {refused.returncode}: {refused.stderr}")
+            fail(f"a postgresql:// store gave {refused.returncode}: {refused.stderr}"
+                 f"{refused.stdout}")
         if asked != 0:
             fail(f"the reader was asked {asked} times before the store was refused")
         print(f"ok: a postgresql:// store is refused ({USAGE_ERROR}): "

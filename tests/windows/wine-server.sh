@@ -46,14 +46,16 @@ server_pid() {
 
 case "${1:-}" in
 start)
-    [ -f "$WINEPREFIX/system.reg" ] || fail "no wine prefix at $WINEPREFIX (scripts/test-windows makes it)"
+    [ -f "$WINEPREFIX/system.reg" ] ||
+        fail "no wine prefix at $WINEPREFIX (scripts/test-windows makes it)"
     rm -f "$pid_file"
     timeout "$patience" "$wineserver" --wait ||
         fail "a wineserver of $WINEPREFIX is still running after $patience s; a run cut short" \
             "leaves its persistent one: end it with WINEPREFIX=$WINEPREFIX $wineserver -k"
     status=0
-    "$wineserver" --persistent 2>"$log" || status=$?
-    [ "$status" -eq 0 ] || fail "wineserver --persistent ended with $status: $(cat "$log")"
+    echo "wineserver --persistent, $(date '+%F %T')" >>"$log"
+    "$wineserver" --persistent 2>>"$log" || status=$?
+    [ "$status" -eq 0 ] || fail "wineserver --persistent ended with $status: $(tail -n 20 "$log")"
     pid="$(server_pid)"
     [[ "$pid" =~ ^[1-9][0-9]*$ ]] || fail "no wineserver of $WINEPREFIX found after its start"
     echo "$pid" >"$pid_file"
@@ -64,8 +66,8 @@ stop)
     [[ "$started" =~ ^[1-9][0-9]*$ ]] || fail "no wineserver was started for this run"
     rm -f "$pid_file"
     pid="$(server_pid)"
-    [ "$pid" = "$started" ] ||
-        fail "the wineserver started for the run (pid $started) did not last it: now ${pid:-none}"
+    [ "$pid" = "$started" ] || fail "the wineserver started for the run (pid $started) did not" \
+        "last it: now ${pid:-none}; what it wrote ($log): $(tail -n 20 "$log")"
     # wine's own way to end the prefix's server, the one checked above: asked to end (its registry
     # written), then killed if it does not.
     "$wineserver" --kill
