@@ -18,11 +18,17 @@ ctl_in_background() {
     "$wine_command" "$ctl_exe" --reader 127.0.0.1 --host 127.0.0.1 "$@" >"$work/follow.out" 2>&1 &
 }
 file_setting() { echo "Z:${1//\//\\}"; }
-report_state() { kill -USR1 "$emu_pid"; }
+report_state() {
+    [[ "$emu_pid" =~ ^[1-9][0-9]*$ ]] || fail "no emulator running to report its state"
+    kill -USR1 "$emu_pid"
+}
 
 state_file="$work/state"
+# start_emulator looks for its line in emu.out at once, maybe before the emulator has opened it.
+: >"$work/emu.out"
 start_emulator "$emu" "$work" "${table_reader[@]}" --state-file "$state_file"
 run_ctl_table
 stop_emulator
+: >"$work/emu.out"
 start_emulator "$emu" "$work" "${follow_reader[@]}" --state-file "$state_file"
 run_follow_stop

@@ -97,9 +97,13 @@ run_ctl_table() {
 follow_reader=(--ip 127.0.0.1 --server 127.0.0.1 --rate 40)
 run_follow_stop() {
     rm -f "$state_file"
+    # $! names the last job this shell started; ctl_in_background must have started one.
+    local before="${!:-}"
     ZELKOR_TRACE="$(file_setting "$work/trace")" ZELKOR_READER_PORT="$emu_port" \
         ctl_in_background audit --follow
-    local pid=$!
+    local pid="${!:-}"
+    [[ "$pid" =~ ^[1-9][0-9]*$ && "$pid" != "$before" ]] ||
+        fail "audit --follow was not started in the background"
     # Some transactions handed over first (the reader makes 40 a second), however slow the start.
     local handed=0
     for _ in $(seq 1 600); do

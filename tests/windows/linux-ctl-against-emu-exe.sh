@@ -11,7 +11,7 @@ source "$here/wine.bash"
 source "$here/ctl-table.bash"
 emu_pid=""
 cleanup() {
-    [ -z "$emu_pid" ] || kill -KILL "$emu_pid" 2>/dev/null || true
+    [[ ! "$emu_pid" =~ ^[1-9][0-9]*$ ]] || kill -KILL "$emu_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -25,6 +25,8 @@ report_state() { :; }
 state_file="$work/state"
 # Starts zelkor-emu.exe on a free port of 127.0.0.1; wine sees the whole Linux tree as drive Z:.
 start_emu_exe() {
+    # Made before the program, whose own redirection may come after the first look for its line.
+    : >"$work/emu.out"
     "$wine_command" "$emu_exe" --port 0 "$@" --state-file "Z:${state_file//\//\\}" \
         >"$work/emu.out" 2>&1 &
     emu_pid=$!
@@ -40,6 +42,7 @@ start_emu_exe() {
 # Ctrl+C ends the emulator in order: status 0, and the state file written at its end.
 stop_emu_exe() {
     rm -f "$state_file"
+    [[ "$emu_pid" =~ ^[1-9][0-9]*$ ]] || fail "no zelkor-emu.exe running to stop"
     kill -INT "$emu_pid"
     local code=0
     wait "$emu_pid" || code=$?

@@ -42,12 +42,15 @@ class Emulator:
         ready = self.process.stdout.readline()
         match = re.search(r"ready: reader \S+ port (\d+)", ready)
         if not match:
+            end(self.process)
             fail("zelkor-emu did not get ready: " + ready)
         self.port = int(match.group(1))
 
     def state(self):
         # The report is written aside and renamed into place: a new inode is a whole new report.
         before = self._inode()
+        if self.process.poll() is not None:
+            fail(f"zelkor-emu ended by itself with {self.process.returncode}")
         self.process.send_signal(signal.SIGUSR1)
         deadline = time.monotonic() + 10
         while self._inode() in (before, 0):
@@ -73,6 +76,13 @@ class Emulator:
     def _read(self):
         with open(self.state_file) as report:
             return dict(line.rstrip("\n").split("=", 1) for line in report if "=" in line)
+
+
+def end(process):
+    """Kills a child of this script that is still running, and reaps it."""
+    if process is not None and process.poll() is None:
+        process.kill()
+        process.wait()
 
 
 def windows_path(path):
@@ -130,8 +140,9 @@ def main():
         # the one before took, and a kill in the wait finds that row stored, or lost.
         emulator = Emulator(emu, work, ["--rate", "200", "--capacity", "40", "--delay", "300"])
         environment = ctl_environment(emulator)
+        collector = None
         try:
-            for end in range(1, FORCED_ENDS + 1):
+            for forced in range(1, FORCED_ENDS + 1):
                 before = emulator.handed_over()
                 collector = subprocess.Popen(
                     ctl_command(ctl_exe, store, "--follow", "--quiet"), env=environment,
@@ -142,8 +153,8 @@ def main():
                 collector.kill()
                 collector.wait()
                 handed_over = emulator.handed_over()
-                check_acknowledged_stored_once(database, handed_over, f"forced end {end}")
-                print(f"ok: forced end {end}: {handed_over} handed over, each stored once")
+                check_acknowledged_stored_once(database, handed_over, f"forced end {forced}")
+                print(f"ok: forced end {forced}: {handed_over} handed over, each stored once")
 
             before = emulator.handed_over()
             collector = subprocess.Popen(
@@ -154,7 +165,7 @@ def main():
             try:
                 code = collector.wait(timeout=PATIENCE)
             except subprocess.TimeoutExpired:
-                collector.kill()
+                end(collector)
                 fail("the collector did not end on Ctrl+C")
             if code != 0:
                 fail(f"the collector ended with {code} on Ctrl+C: {collector.stdout.read()}")
@@ -164,6 +175,7 @@ def main():
                 fail(f"after Ctrl+C the reader had handed over {handed_over}; stored: {stored}")
             print(f"ok: ended in order: 1..{handed_over} stored, each once")
         finally:
+            end(collector)
             if emulator.process.poll() is None:
                 emulator.stop()
 
@@ -177,7 +189,8 @@ def main():
             if emulator.process.poll() is None:
                 emulator.stop()
         if refused.returncode != USAGE_ERROR or "PostgreSQL" not in refused.stderr:
-            fail(f"a postgresql:// store gave {refused.returncode}: {refused.stderr}")
+            fail(f"a postgresql:// store gave {refused.returncode}: {refused.stderr}"
+                 f"{refused.stdout}")
         if asked != 0:
             fail(f"the reader was asked {asked} times before the store was refused")
         print(f"ok: a postgresql:// store is refused ({USAGE_ERROR}): "
