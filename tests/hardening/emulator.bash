@@ -3,7 +3,7 @@
 emu_pid=""
 emu_port=""
 stop_emulator() {
-    if [[ -n "$emu_pid" ]]; then
+    if [[ "$emu_pid" =~ ^[1-9][0-9]*$ ]]; then
         kill "$emu_pid" 2>/dev/null || true
         wait "$emu_pid" 2>/dev/null || true
         emu_pid=""
@@ -12,6 +12,9 @@ stop_emulator() {
 start_emulator() {
     local emu="$1" work="$2"
     shift 2
+    # Emptied here: the background job opens it only once it runs, maybe after the first look
+    # for its line, which must not find an earlier emulator's.
+    : >"$work/emu.out"
     "$emu" --port 0 "$@" >"$work/emu.out" 2>&1 &
     emu_pid=$!
     emu_port=""

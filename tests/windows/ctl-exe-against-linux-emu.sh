@@ -24,11 +24,8 @@ report_state() {
 }
 
 state_file="$work/state"
-# start_emulator looks for its line in emu.out at once, maybe before the emulator has opened it.
-: >"$work/emu.out"
 start_emulator "$emu" "$work" "${table_reader[@]}" --state-file "$state_file"
 run_ctl_table
 stop_emulator
-: >"$work/emu.out"
 start_emulator "$emu" "$work" "${follow_reader[@]}" --state-file "$state_file"
 run_follow_stop

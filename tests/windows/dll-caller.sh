@@ -11,8 +11,6 @@ source "$here/wine.bash"
 source "$here/../hardening/emulator.bash"
 trap 'stop_emulator; rm -rf "$work"' EXIT
 
-# start_emulator looks for its line in emu.out at once, maybe before the emulator has opened it.
-: >"$work/emu.out"
 start_emulator "$emu" "$work" --ip 127.0.0.1 --server 127.0.0.1 --rate 0 \
     --version "Windows caller's reader" --serial 1011121314152A000000000000000000
 status=0
