@@ -9,9 +9,9 @@ Qt Test program, told by what it holds (GoogleTest's flags, the import of QTest:
 it came to link them. EXECUTABLES lists every program the build makes, one path a line; a test
 program among them that no entry names is a program never added, and fails the check too.
 
-A program that an entry names but that is not there (one of the build's executables, or the
-entry's command itself) was never built: CTest would only say "Not Run" for it, and the check
-fails.
+A program of the build that is not there, or an entry's program that is not, was never built:
+CTest would only say "Not Run" for it, or list nothing at all for a GoogleTest program whose
+cases it discovers, and the check fails.
 
 Each program names its own cases (--gtest_list_tests; -datatags, a Qt Test case being a function
 or one row of its data, "function:row"); the arguments after the program's path in an entry
@@ -163,15 +163,16 @@ def programs_of(entries, executables):
 
 
 def unbuilt(entries, executables):
-    """Each program an entry runs, or one of the build's executables it names, that is missing."""
-    made = set(executables)
-    missing = []
+    """The build's programs that are not there, and the entries whose program is not."""
+    missing = [f"{os.path.basename(path)}: the build makes it, but it was not built ({path})"
+               for path in executables if not os.path.isfile(path)]
     for entry in entries:
-        command = entry.get("command", [])
-        for index, word in enumerate(command):
-            if (index == 0 and os.path.isabs(word)) or word in made:
-                if not os.path.isfile(word):
-                    missing.append(f"{entry['name']}: runs {word}, which was not built")
+        program = (entry.get("command") or [""])[0]
+        # GoogleTest's discovery names an entry so when its program was missing at test time.
+        if entry["name"].endswith("_NOT_BUILT"):
+            missing.append(f"{entry['name']}: its program was not built")
+        elif os.path.isabs(program) and not os.path.isfile(program):
+            missing.append(f"{entry['name']}: runs {program}, which was not built")
     return missing
 
 
