@@ -278,6 +278,12 @@ void AddFlags(CLI::App& app, EmulatorOptions& options, Refusal& refusal) {
         "generated gate events a second, 0 for none (default " + Number(defaults.rate) + ")",
         [](const std::string& value) { return RealNumber(value, 0, 1000); },
         [&](double rate) { options.rate = rate; });
+    flags.add(
+        "--events", "N",
+        "the traffic ends after N generated events, 0 for no end (default " +
+            std::to_string(defaults.events) + ")",
+        [](const std::string& value) { return WholeNumber(value, 1000000000); },
+        [&](unsigned long long events) { options.events = events; });
 
     flags.group("Faults (for tests and rehearsals)");
     flags.add("--drop", "P", "chance 0 to 1 that a request, and separately an answer, is lost",

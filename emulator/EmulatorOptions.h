@@ -18,7 +18,8 @@ struct EmulatorOptions {
     std::array<std::uint8_t, kSerialSize> serial{0x2A, 0x01, 0x00, 0x17, 0x05, 0x03, 0x01};
     ChannelSettings channel; // both channels start alike
     std::size_t capacity = 1000;
-    double rate = 1.0; // generated events a second; 0: none
+    double rate = 1.0;        // generated events a second; 0: none
+    std::uint64_t events = 0; // generated events in all, after which the traffic ends; 0: no end
     FaultSettings faults;
     std::string stateFile;
 };

@@ -131,7 +131,7 @@ void ReaderEmulator::run() {
 
 ReaderEmulator::Clock::duration ReaderEmulator::waitLimit(Clock::time_point now) const {
     Clock::duration wait = kMaxWait;
-    if (options_.rate > 0) {
+    if (trafficGoesOn()) {
         wait = std::min(wait, nextEvent_ - now);
     }
     for (const PendingAnswer& answer : pending_) {
@@ -255,23 +255,31 @@ void ReaderEmulator::sendDue(Clock::time_point now) {
     pending_.erase(pending_.begin(), due);
 }
 
+bool ReaderEmulator::trafficGoesOn() const {
+    return options_.rate > 0 && (options_.events == 0 || generated_ < options_.events);
+}
+
 void ReaderEmulator::generateDue(Clock::time_point now) {
-    if (options_.rate <= 0) {
+    if (!trafficGoesOn()) {
         return;
     }
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / options_.rate));
-    while (nextEvent_ <= now) {
-        generateOne();
+    while (nextEvent_ <= now && trafficGoesOn()) {
+        if (generateOne()) {
+            ++generated_;
+        }
         nextEvent_ += period;
     }
 }
 
-void ReaderEmulator::generateOne() {
+bool ReaderEmulator::generateOne() {
     const auto& channels = state_.channels();
-    if (const auto event = generator_.next(channels[0].active != 0, channels[1].active != 0)) {
+    const auto event = generator_.next(channels[0].active != 0, channels[1].active != 0);
+    if (event) {
         state_.record(*event);
     }
+    return event.has_value();
 }
 
 void ReaderEmulator::generate(std::size_t count) {

@@ -88,7 +88,9 @@ private:
     void transmit(const Endpoint& to, const std::vector<std::uint8_t>& answer, bool twice);
     void sendDue(Clock::time_point now);
     void generateDue(Clock::time_point now);
-    void generateOne();
+    // True when an event was recorded: none is while both channels are off.
+    bool generateOne();
+    bool trafficGoesOn() const;
     Clock::duration waitLimit(Clock::time_point now) const;
     void wake() noexcept;
 
@@ -107,6 +109,7 @@ private:
     CachedAnswer cache_;
     std::vector<PendingAnswer> pending_;
     Clock::time_point nextEvent_;
+    std::uint64_t generated_ = 0; // by the traffic, for its end
     EmulatorSnapshot counters_;
 };
 

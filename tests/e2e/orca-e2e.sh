@@ -14,10 +14,10 @@ command -v orca >/dev/null || fail "orca is missing (package orca)"
 start_xvfb
 start_a11y_bus
 start_window_manager
-# One generated event every four seconds: rows are there when the audit page opens (the reader
-# keeps them until then) and keep arriving while the list is read, seldom enough that most
-# readings are not cut short by one.
-start_emulator --ip "$READER" --server "$SERVER" --rate 0.25 --version "Zelkor reader emulator 1.0"
+# Three generated events, the rows the list is walked on, and then no more: the reader keeps them
+# until the audit page opens, and no row arrives to cut Orca's reading of another short.
+start_emulator --ip "$READER" --server "$SERVER" --rate 2 --events 3 \
+    --version "Zelkor reader emulator 1.0"
 
 # Orca's settings in a folder of our own. Its speech goes to the debug file, which Python would
 # write in blocks; the customisation file (which Orca loads from that folder) makes it write

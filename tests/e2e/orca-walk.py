@@ -34,6 +34,9 @@ VERSION = "Zelkor reader emulator 1.0"
 SERIAL = "108-17-00012A"
 MEMORY_TIME = "3"
 DUMPING = "0"
+# The rows the walk finds: the reader's start and the three events the emulator makes
+# (orca-e2e.sh).
+ROWS = 4
 
 class Speech:
     """What Orca has said so far, read from its debug file as it grows."""
@@ -60,29 +63,17 @@ class Speech:
     def since(self, mark):
         return " ".join(self.read()[mark:])
 
-    def await_words(self, mark, what, words, seconds=SPOKEN_WITHIN, or_else=None):
+    def await_words(self, mark, what, words, seconds=SPOKEN_WITHIN):
         """Waits until every one of `words` is in what was said since `mark`; fails the walk
-        when they are not said in time, or returns None when `or_else()` says why not."""
+        when they are not said in time."""
         deadline = time.monotonic() + seconds
-        last, quiet_since = None, time.monotonic()
         while True:
             said = self.since(mark)
             missing = [w for w in words if w.lower() not in said.lower()]
             if not missing:
                 note(f"{what}: {said!r}")
                 return said
-            if said != last:
-                last, quiet_since = said, time.monotonic()
-            # Orca has stopped speaking for a while: the excuse, if there is one, holds already.
-            quiet = said and time.monotonic() - quiet_since > 3
-            if time.monotonic() > deadline or (quiet and or_else):
-                excuse = or_else() if or_else else None
-                if excuse:
-                    note(f"{what}: {missing} not said, {excuse}; said {said!r}")
-                    return None
-                if time.monotonic() <= deadline:
-                    time.sleep(0.05)
-                    continue
+            if time.monotonic() > deadline:
                 fail(f"{what}: {missing} not said within {seconds}s; said since the key: {said!r}")
             time.sleep(0.05)
 
@@ -116,12 +107,6 @@ def row_words(table, row):
     cells = [until("a cell", lambda c=c: table.queryTable().getAccessibleAt(row, c).name)
              for c in range(4)]
     return cells, [cells[1]] + [c for c in cells[2:] if c]
-
-
-def arrived(table, rows):
-    """Why a reading may have been cut short: rows arrived since there were `rows`."""
-    now = table.queryTable().nRows
-    return f"{now - rows} rows arrived meanwhile" if now != rows else None
 
 
 def selected_row(table):
@@ -202,57 +187,33 @@ def main():
                 ("Step4",),
                 ("Finish", "push button")])
 
-    # The list, clicked on its top row once rows have come: the table with its row count, then
-    # the clicked row, the newest; then a row down and back up, each row's cells as the cursor
-    # reaches it. Rows keep arriving on top and the cursor stays with its row, so a row is told by
-    # its cells, not by its number. A row that arrives while Orca reads one moves the cells under
-    # its questions and cuts the reading short; such a step is tried again.
-    until("rows in the list", lambda: table.queryTable().nRows >= 3 or None, 90)
-    current = None
-    for attempt in range(3):
-        rows = table.queryTable().nRows
-        top_before, _ = row_words(table, 0)
-        mark = speech.mark()
-        click_top_row(table)
-        said = speech.await_words(mark, "the list clicked", ["Online audit", "table with", "rows"])
-        if not re.search(r"table with \d+ rows 4 columns", said):
-            fail(f"the list's row count was not said: {said!r}")
-        cells, words = row_words(table, selected_row(table))
-        top_after, _ = row_words(table, 0)
-        if cells not in (top_before, top_after):
-            fail(f"the row clicked on top reads {cells}, the newest rows {top_before} and "
-                 f"{top_after}")
-        if speech.await_words(mark, "the clicked row", words,
-                              or_else=lambda: arrived(table, rows)):
-            current = cells
-            break
-        key("shift+Tab")
-    if current is None:
-        fail("the clicked row was never read whole")
+    # The list, clicked on its top row once the reader's rows have come (the emulator makes a few
+    # and then no more, so no row arrives while Orca reads one and moves the cells under its
+    # questions): the table with its row count, then the clicked row, the newest; then a row down
+    # and back up, each row's cells as the cursor reaches it.
+    until("the reader's rows in the list", lambda: table.queryTable().nRows >= ROWS or None, 90)
+    mark = speech.mark()
+    click_top_row(table)
+    said = speech.await_words(mark, "the list clicked", ["Online audit", "table with", "rows"])
+    if not re.search(rf"table with {ROWS} rows 4 columns", said):
+        fail(f"the list's row count was not said: {said!r}")
+    current, words = row_words(table, selected_row(table))
+    top, _ = row_words(table, 0)
+    if current != top:
+        fail(f"the row clicked on top reads {current}, the newest row {top}")
+    speech.await_words(mark, "the clicked row", words)
 
-    def move(arrow, current):
-        """Presses the arrow; the cells and the words of the row the cursor moved to."""
+    for arrow in ("Down", "Up"):
+        mark = speech.mark()
         key(arrow)
 
         def moved():
             now = row_words(table, selected_row(table))
             return now if now[0] != current else None
-        return until(f"the cursor moved by {arrow}", moved, SPOKEN_WITHIN)
-
-    # (Orca tells rows apart by their number: a row that arrives between two steps can make the
-    # row reached look like the one read before, and Orca then says only the cell. The step is
-    # then taken again from a row read afresh.)
-    for arrow in ("Down", "Up"):
-        for attempt in range(3):
-            rows = table.queryTable().nRows
-            mark = speech.mark()
-            current, words = move(arrow, current)
-            if speech.await_words(mark, f"{arrow} in the list", words,
-                                  or_else=lambda: arrived(table, rows)):
-                break
-            current, _ = move("Up" if arrow == "Down" else "Down", current)
-        else:
-            fail(f"{arrow} in the list was never read whole")
+        current, words = until(f"the cursor moved by {arrow}", moved, SPOKEN_WITHIN)
+        speech.await_words(mark, f"{arrow} in the list", words)
+    if table.queryTable().nRows != ROWS:
+        fail(f"rows arrived during the walk: {table.queryTable().nRows}, not {ROWS}")
 
     # Out of the list to Finish (the list stands after Finish in the tab order), which ends it.
     stop(["shift+Tab"], "Shift+Tab to Finish", "Finish", "push button")

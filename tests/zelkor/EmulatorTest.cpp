@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -152,6 +153,26 @@ TEST(Emulator, RepeatedRequestIsAnsweredFromTheCacheWithoutDoingItAgain) {
     EXPECT_EQ(emulator.emulator().snapshot().clears, 2u);
 }
 
+// The traffic ends after its count of events, whatever the rate: a walk that needs a few rows
+// meets no new one while it reads them.
+TEST(Emulator, TrafficEndsAfterItsCountOfEvents) {
+    const std::uint64_t atStart =
+        RunningEmulator(QuietOptions(Loopback(223))).emulator().snapshot().recorded;
+    EmulatorOptions options = QuietOptions(Loopback(224));
+    options.rate = 500;
+    options.events = 3;
+    RunningEmulator emulator(options);
+    const auto recorded = [&] { return emulator.emulator().snapshot().recorded - atStart; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (recorded() < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    ASSERT_EQ(recorded(), 3u);
+    // Fifty periods more: the rate alone would have recorded fifty events.
+    std::this_thread::sleep_for(milliseconds(100));
+    EXPECT_EQ(recorded(), 3u);
+}
+
 // ---- the command line ----
 
 struct FlagCase {
@@ -172,6 +193,7 @@ const FlagCase kFlags[] = {
     {"--dumping", "40", "-1"},
     {"--capacity", "2", "1"},
     {"--rate", "2.5", "-1"},
+    {"--events", "3", "-1"},
     {"--drop", "0.2", "1.5"},
     {"--corrupt", "0.05", "x"},
     {"--duplicate", "1", "2"},
@@ -260,7 +282,7 @@ std::string Settings(const EmulatorOptions& options) {
     text << options.readerAddress << ' ' << options.serverAddress << ' ' << options.port << ' '
          << options.version << ' ' << options.channel.active << ' ' << options.channel.memTime
          << ' ' << options.channel.dumping << ' ' << options.capacity << ' ' << options.rate << ' '
-         << options.faults.seed << ' ' << options.stateFile;
+         << options.events << ' ' << options.faults.seed << ' ' << options.stateFile;
     for (const std::uint8_t byte : options.serial) {
         text << ' ' << int{byte};
     }
