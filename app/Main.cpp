@@ -35,9 +35,9 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 
-// Set by FatalError: from then on the program is only waiting to end, and no handler may reach the
-// stopped library or show a box again.
-bool fatalErrorRan = false;
+// Set by FatalError and by the window's close: from then on the program is only waiting to end,
+// and no handler may reach the stopped library or show a box again.
+bool programEnding = false;
 
 // The window as laid out, in 120 dpi figures.
 constexpr int kClientWidth = 672;
@@ -200,7 +200,7 @@ TfrmMain::TfrmMain(IdleSlot& idle, QWidget* parent)
         control->setObjectName(QString::fromLatin1(name));
 
     // A new window is a new run of the wizard.
-    fatalErrorRan = false;
+    programEnding = false;
     bindEvents();
     NameControlsForAccessibility(*this);
     CentreOnScreen(this);
@@ -392,14 +392,14 @@ std::function<void()> TfrmMain::Handler(TfrmMain* window, void (TfrmMain::*handl
     QPointer<TfrmMain> target(window);
     return [target, handler] {
         RunOutsidePause(Guarded([target, handler] {
-            if (target && !fatalErrorRan)
+            if (target && !programEnding)
                 (target.data()->*handler)();
         }));
     };
 }
 
 bool TfrmMain::ending() {
-    return fatalErrorRan;
+    return programEnding;
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -437,9 +437,14 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::FormClose() {
-    // After a fatal error the library is stopped already.
-    if (fatalErrorRan)
+    // After a fatal error, or a close before this one, the library is stopped already.
+    if (programEnding)
         return;
+    programEnding = true;
+    // The window keeps its focus widget while it closes, so the audit page's exit never comes:
+    // polling ends here, or the loop would poll the stopped library before the program is gone.
+    if (auditPolling_)
+        tnsStep4Exit();
     if (ToResultCode(DllStarted()) != 0)
         DllStop();
 }
@@ -448,9 +453,9 @@ ResultCode TfrmMain::ShowStatus(ResultCode Code) {
     sbrStatus->setPanelText(1, QStringLiteral("Status: ") +
                                    QString::fromStdU16String(ResultToStr(Code)));
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    // A handler run just now ended in a fatal error and stopped the library: the interrupted one
-    // must not go on with it.
-    if (fatalErrorRan)
+    // A handler run just now stopped the library (a fatal error, or the window closed): the
+    // interrupted one must not go on with it.
+    if (programEnding)
         throw HandlerAbandoned{};
     return Code;
 }
@@ -474,9 +479,9 @@ void TfrmMain::btnFinishClick() {
 void FatalError(const QString& Msg) {
     // Once only, and marked before the box opens: handlers that run while it is up or after it
     // closed find the program ending.
-    if (fatalErrorRan)
+    if (programEnding)
         return;
-    fatalErrorRan = true;
+    programEnding = true;
     ShowMessageBox({QMessageBox::NoIcon,
                     QGuiApplication::applicationDisplayName(),
                     QStringLiteral("Error: ") + Msg + QStringLiteral(".") + QStringLiteral("\r\n") +

@@ -120,10 +120,11 @@ private:
     void bindEvents();
     void goToNextPage();
     void enableStep3WhenReady();
-    // A handler of the window as Qt calls it: errors go to the default error box, after a fatal
-    // error it does nothing at all, and inside a pause it waits for the pause to end.
+    // A handler of the window as Qt calls it: errors go to the default error box, once the program
+    // is ending (a fatal error, the window closed) it does nothing at all, and inside a pause it
+    // waits for the pause to end.
     static std::function<void()> Handler(TfrmMain* window, void (TfrmMain::*handler)());
-    // A fatal error has run; the program only waits to end.
+    // A fatal error has run or the window has closed; the program only waits to end.
     static bool ending();
 
     void FormCreate();

@@ -6,6 +6,22 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+namespace {
+
+// One character, also one beyond the 16-bit range (a surrogate pair).
+bool IsOneCharacter(const QString& text) {
+    return text.size() == 1 ||
+           (text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate());
+}
+
+// Only 0 to 9 make an address; the mask would take the digits of other scripts as well and put
+// them into the text.
+bool IsAsciiDigit(const QString& text) {
+    return text.size() == 1 && text[0] >= u'0' && text[0] <= u'9';
+}
+
+} // namespace
+
 MaskedAddressEdit::MaskedAddressEdit(QWidget* parent) : QLineEdit(parent) {
     // Before anything here tells assistive technology of a change, which makes Qt pick the
     // field's interface once and for all.
@@ -59,10 +75,11 @@ void MaskedAddressEdit::keyPressEvent(QKeyEvent* e) {
         return;
     }
     const QString typed = e->text();
-    if (typed.size() == 1 && typed[0].isPrint() && !typed[0].isDigit() && typed[0] != u'.' &&
+    if (IsOneCharacter(typed) && QChar::isPrint(typed.toUcs4().front()) && !IsAsciiDigit(typed) &&
+        typed != QStringLiteral(".") &&
         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         QApplication::beep();
-        emit keyRefused(typed[0]);
+        emit keyRefused(typed);
         e->accept();
         return;
     }
@@ -74,7 +91,7 @@ void MaskedAddressEdit::keyPressEvent(QKeyEvent* e) {
         const bool atGroupStart = before > 0 && displayText().at(before - 1) == u'.';
         if (cursorPosition() == before && !atGroupStart) {
             QApplication::beep();
-            emit keyRefused(typed[0]);
+            emit keyRefused(typed);
         }
         return;
     }

@@ -5,7 +5,8 @@
 // An IPv4 address field: four groups of up to three digits between fixed dots, an empty position
 // shown as a blank. A typed dot moves on to the next group; any other character that is not a
 // digit is refused with a beep. Esc after the user changed the text restores the text the field
-// had when it got the focus.
+// had when it got the focus. Digits are 0 to 9 only: those of other scripts are refused as letters
+// are.
 class MaskedAddressEdit : public QLineEdit {
     Q_OBJECT
 
@@ -17,8 +18,9 @@ public:
     void setMaskedText(const QString& text);
 
 signals:
-    // A typed character was refused (and the beep sounded).
-    void keyRefused(QChar typed);
+    // A typed character was refused (and the beep sounded); two code units for one beyond the
+    // 16-bit range.
+    void keyRefused(const QString& typed);
 
 protected:
     bool event(QEvent* e) override;

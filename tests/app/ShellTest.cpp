@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 class ShellTest : public QObject {
     Q_OBJECT
@@ -32,6 +33,8 @@ private slots:
     void escOnEachPage();
     void closing_data();
     void closing();
+    void closingInsideAStep_data();
+    void closingInsideAStep();
 };
 
 namespace {
@@ -82,7 +85,7 @@ void ShellTest::pageKeysDoNothing_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
 
-    for (int page : {0, 1}) {
+    for (int page : {0, 1, 2, 3}) {
         const QByteArray where = "page " + QByteArray::number(page + 1) + ", ";
         QTest::newRow(where + "Ctrl+Tab") << page << int(Qt::Key_Tab) << int(Qt::ControlModifier);
         QTest::newRow(where + "Ctrl+Shift+Tab")
@@ -273,48 +276,197 @@ void ShellTest::escOnEachPage() {
 void ShellTest::closing_data() {
     QTest::addColumn<int>("page");
     QTest::addColumn<bool>("failedConnect");
-    QTest::addColumn<bool>("byFinish");
-    QTest::addColumn<QStringList>("lastCalls");
+    QTest::addColumn<QStringList>("ways"); // one after the other, see CloseBy
+    QTest::addColumn<QStringList>("calls");
 
     const QStringList asked{QStringLiteral("DllStarted")};
     const QStringList stopped{QStringLiteral("DllStarted"), QStringLiteral("DllStop")};
-    QTest::newRow("page 1, before a connect") << 0 << false << false << asked;
-    QTest::newRow("page 1, after a failed connect") << 0 << true << false << asked;
-    QTest::newRow("page 2, close box") << 1 << false << false << stopped;
-    QTest::newRow("page 4, close box") << 3 << false << false << stopped;
-    QTest::newRow("page 4, Finish") << 3 << false << true << stopped;
+    const QStringList box{QStringLiteral("close box")};
+    QTest::newRow("page 1, before a connect") << 0 << false << box << asked;
+    QTest::newRow("page 1, after a failed connect") << 0 << true << box << asked;
+    QTest::newRow("page 2, close box") << 1 << false << box << stopped;
+    QTest::newRow("page 3, close box") << 2 << false << box << stopped;
+    QTest::newRow("page 3, close()") << 2 << false << QStringList{"close()"} << stopped;
+    QTest::newRow("page 4, close box") << 3 << false << box << stopped;
+    QTest::newRow("page 4, close()") << 3 << false << QStringList{"close()"} << stopped;
+    QTest::newRow("page 4, Finish") << 3 << false << QStringList{"Finish"} << stopped;
+    QTest::newRow("page 4, Finish, then close()")
+        << 3 << false << QStringList{"Finish", "close()"} << stopped;
 }
 
+namespace {
+
+// "close box": the window system's request, as the close box and Alt+F4 send it; "close()": the
+// program's own; "Finish": the button.
+void CloseBy(TfrmMain& window, const QString& way) {
+    if (way == QLatin1String("Finish")) {
+        QTest::mouseClick(window.btnFinish, Qt::LeftButton);
+    } else if (way == QLatin1String("close()")) {
+        window.close();
+    } else {
+        QVERIFY(window.windowHandle());
+        window.windowHandle()->close();
+    }
+}
+
+} // namespace
+
+// The library's last call is DllStop, once, however the window ends; the loop going idle after
+// the window has gone reaches the library no more.
 void ShellTest::closing() {
     QFETCH(int, page);
     QFETCH(bool, failedConnect);
-    QFETCH(bool, byFinish);
-    QFETCH(QStringList, lastCalls);
+    QFETCH(QStringList, ways);
+    QFETCH(QStringList, calls);
 
     Wizard wizard;
     TfrmMain& window = wizard.window();
     GoToPage(wizard, page);
-    if (page == 0) {
-        if (failedConnect) {
-            fake::SetResult("DllStarted", 0);
-            QTest::mouseClick(window.btnDoStep1, Qt::LeftButton);
-            QCOMPARE(wizard.status(), QStringLiteral("Status: Interface error"));
-        }
+    if (failedConnect) {
+        fake::SetResult("DllStarted", 0);
+        QTest::mouseClick(window.btnDoStep1, Qt::LeftButton);
+        QCOMPARE(wizard.status(), QStringLiteral("Status: Interface error"));
     }
+    if (page == 3)
+        QVERIFY(SpinUntil([] { return fake::CountOf("AskTransaction") >= 1; }));
     fake::ClearCalls();
 
-    if (byFinish)
-        QTest::mouseClick(window.btnFinish, Qt::LeftButton);
-    else
-        QVERIFY(window.close()); // as the window system's close box does
-
+    for (const QString& way : ways)
+        CloseBy(window, way);
     QVERIFY(!window.isVisible());
-    QStringList calls;
+    // As the main loop does before the program is gone.
+    SpinIdlePasses(3);
+
+    QStringList made;
     for (const std::string& name : fake::CallNames())
-        calls << QString::fromStdString(name);
-    // The audit page may still poll once while the window goes; only the closing calls count.
-    calls.removeAll(QStringLiteral("AskTransaction"));
-    QCOMPARE(calls, lastCalls);
+        made << QString::fromStdString(name);
+    QCOMPARE(made, calls);
+    QVERIFY(!wizard.idle().handler());
+}
+
+// The close box or Finish, reached while a call of page 2 or 3 shows its status (or while the
+// fatal box of a failed call is up): the library is stopped once, nothing calls it afterwards,
+// and there is no box beyond the fatal one of a failure that came first.
+void ShellTest::closingInsideAStep_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("heldCall"); // its first call; the arrivals come while it runs
+    QTest::addColumn<quint32>("result");   // of the held call
+    QTest::addColumn<bool>("duringBox");   // the arrivals come while the fatal box is up instead
+    QTest::addColumn<QStringList>("arrivals"); // "close box" or a button to click
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<bool>("requestsEnd"); // the fatal path's end request
+
+    const QStringList closeBox{QStringLiteral("close box")};
+    const QStringList stop{QStringLiteral("DllStarted"), QStringLiteral("DllStop")};
+    const QStringList version{QStringLiteral("GetVersionStr")};
+    const QStringList read{QStringLiteral("GetRfChannelsStat"), QStringLiteral("GetTagMemTime")};
+    const QStringList write{QStringLiteral("SetChannelActivity"),
+                            QStringLiteral("SetChannelActivity"), QStringLiteral("SetTagMemTime")};
+    const QStringList onToFinishFrom2{"btnGoStep3", "btnGoStep4", "btnFinish"};
+    const QStringList onToFinishFrom3{"btnGoStep4", "btnFinish"};
+
+    QTest::newRow("page 2, version, close box")
+        << 1 << "btnReadVersion"
+        << "GetVersionStr" << 0u << false << closeBox << version + stop << 0 << false;
+    QTest::newRow("page 2, version fails, close box")
+        << 1 << "btnReadVersion"
+        << "GetVersionStr" << 4u << false << closeBox << version + stop << 0 << false;
+    // Page 3's read starts on the way and is cut short as well.
+    QTest::newRow("page 2, clock, on to page 4 and Finish")
+        << 1 << "btnSetupRtc"
+        << "SetDateTime" << 0u << false << onToFinishFrom2
+        << QStringList{"SetDateTime", "GetRfChannelsStat"} + stop << 0 << false;
+    QTest::newRow("page 2, clock fails, on to page 4 and Finish")
+        << 1 << "btnSetupRtc"
+        << "SetDateTime" << 3u << false << onToFinishFrom2
+        << QStringList{"SetDateTime", "GetRfChannelsStat"} + stop << 0 << false;
+    QTest::newRow("page 2, version fails, close box while the fatal box is up")
+        << 1 << "btnReadVersion"
+        << "GetVersionStr" << 4u << true << closeBox << version + QStringList{"DllStop"} << 1
+        << true;
+    QTest::newRow("page 3, read, close box")
+        << 2 << "btnReadSettings"
+        << "GetTagMemTime" << 0u << false << closeBox << read + stop << 0 << false;
+    QTest::newRow("page 3, read fails, close box")
+        << 2 << "btnReadSettings"
+        << "GetTagMemTime" << 4u << false << closeBox << read + stop << 0 << false;
+    QTest::newRow("page 3, read fails, close box while the fatal box is up")
+        << 2 << "btnReadSettings"
+        << "GetTagMemTime" << 4u << true << closeBox << read + QStringList{"DllStop"} << 1 << true;
+    QTest::newRow("page 3, write, on to page 4 and Finish")
+        << 2 << "btnWriteSettings"
+        << "SetTagMemTime" << 0u << false << onToFinishFrom3 << write + stop << 0 << false;
+    QTest::newRow("page 3, write fails, on to page 4 and Finish")
+        << 2 << "btnWriteSettings"
+        << "SetTagMemTime" << 3u << false << onToFinishFrom3 << write + stop << 0 << false;
+}
+
+void ShellTest::closingInsideAStep() {
+    QFETCH(int, page);
+    QFETCH(QString, button);
+    QFETCH(QString, heldCall);
+    QFETCH(quint32, result);
+    QFETCH(bool, duringBox);
+    QFETCH(QStringList, arrivals);
+    QFETCH(QStringList, calls);
+    QFETCH(int, boxes);
+    QFETCH(bool, requestsEnd);
+
+    Wizard wizard;
+    TfrmMain& window = wizard.window();
+    GoToPage(wizard, page);
+    // Page 2's "Continue" open, so that the user can go on while a call runs.
+    if (page == 1)
+        wizard.completeIdentity();
+    QCOMPARE(window.pgcPages->activePageIndex(), page);
+    fake::ClearCalls();
+
+    // Queued, as the user's clicks wait for the step's status update.
+    const auto arrive = [&] {
+        for (const QString& arrival : arrivals) {
+            if (arrival == QLatin1String("close box")) {
+                QMetaObject::invokeMethod(
+                    &window, [&window] { CloseBy(window, QStringLiteral("close box")); },
+                    Qt::QueuedConnection);
+            } else {
+                auto* target = window.findChild<QPushButton*>(arrival);
+                QVERIFY(target);
+                QMetaObject::invokeMethod(target, &QPushButton::click, Qt::QueuedConnection);
+            }
+        }
+    };
+    bool held = false;
+    fake::SetHook([&](const fake::Call& call) {
+        if (held || call.name != heldCall.toStdString())
+            return;
+        held = true;
+        fake::QueueResult(call.name, result);
+        if (!duringBox)
+            arrive();
+    });
+    // The box is answered at once; what arrived while it was up waits for it to close.
+    wizard.modals().expect([&](QWidget*, const SeenModal&) {
+        if (duringBox)
+            arrive();
+    });
+
+    auto* start = window.findChild<QPushButton*>(button);
+    QVERIFY(start);
+    start->click();
+    QCOMPARE(MainLoopEnds(), requestsEnd);
+    fake::SetHook({});
+    QVERIFY(held);
+    QVERIFY(!window.isVisible());
+    SpinIdlePasses(3);
+
+    QStringList made;
+    for (const std::string& name : fake::CallNames())
+        made << QString::fromStdString(name);
+    QCOMPARE(made, calls);
+    QCOMPARE(wizard.modals().boxes(), boxes);
+    QVERIFY(!wizard.idle().handler());
 }
 
 QTEST_MAIN(ShellTest)

@@ -8,6 +8,21 @@ namespace {
 
 const QString kEmpty = QStringLiteral("   .   .   .   ");
 
+// Types the text key by key. A character beyond Latin-1 comes as a keyboard of its script sends
+// it: the key code is the character itself, the text the character (QTest's own typing sends
+// only Latin-1).
+void Type(QWidget* widget, const QString& text) {
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x100) {
+            QTest::keyClick(widget, static_cast<char>(c));
+            continue;
+        }
+        const QString typed = QString::fromUcs4(&c, 1);
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key(c), typed, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key(c), typed, Qt::NoModifier);
+    }
+}
+
 // A window with the address field and a second field to move the focus to.
 struct Form {
     QWidget window;
@@ -84,6 +99,16 @@ void MaskedAddressEditTest::typing_data() {
     QTest::newRow("only refused") << "abc xyz"
                                   << "   .   .   .   "
                                   << "abc xyz";
+    // Digits of other scripts are digits to Unicode, but no address has them.
+    QTest::newRow("Arabic-Indic digit refused")
+        << QString::fromUtf8("1\u06632") << "12 .   .   .   " << QString::fromUtf8("\u0663");
+    QTest::newRow("Devanagari digit refused")
+        << QString::fromUtf8("\u09691.5") << "1  .5  .   .   " << QString::fromUtf8("\u0969");
+    QTest::newRow("fullwidth digits refused") << QString::fromUtf8("\uff11\uff19\uff12") << kEmpty
+                                              << QString::fromUtf8("\uff11\uff19\uff12");
+    QTest::newRow("mathematical digit refused")
+        << QString::fromUtf8("7\U0001D7D18") << "78 .   .   .   "
+        << QString::fromUtf8("\U0001D7D1");
 }
 
 void MaskedAddressEditTest::typing() {
@@ -93,11 +118,12 @@ void MaskedAddressEditTest::typing() {
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
     QString seenRefused;
-    QObject::connect(form.edit, &MaskedAddressEdit::keyRefused, [&](QChar c) { seenRefused += c; });
+    QObject::connect(form.edit, &MaskedAddressEdit::keyRefused,
+                     [&](const QString& typed) { seenRefused += typed; });
     form.edit->setMaskedText(kEmpty);
     form.edit->setFocus();
     form.edit->setCursorPosition(0);
-    QTest::keyClicks(form.edit, keys);
+    Type(form.edit, keys);
     QCOMPARE(form.edit->maskedText(), shown);
     QCOMPARE(seenRefused, refused);
 }
