@@ -1,13 +1,48 @@
-// Where the window puts its texts: a field the program fills opens at the text's first character.
+// Where the window puts its texts: a field the program fills opens at the text's first character,
+// and the channels' "Channel is active" check boxes start their captions at their left edges,
+// level with the labels below them, with the box on the right.
 #include "WindowTestSupport.h"
 
 #include "PageControl.h"
+#include "Px.h"
 
+#include <QCheckBox>
 #include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <cstring>
+
+namespace {
+
+// The first and last columns of `control`'s picture where something is drawn on its background
+// (the colour of its top left pixel), in its parent's coordinates; {-1, -1} when nothing is.
+QPair<int, int> InkColumns(QWidget* control) {
+    const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = image.devicePixelRatio();
+    const int background = qGray(image.pixel(0, 0));
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qAbs(qGray(image.pixel(x, y)) - background) > 24) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    if (first < 0)
+        return {-1, -1};
+    const int left = control->x();
+    return {left + qFloor(first / ratio), left + qFloor(last / ratio)};
+}
+
+} // namespace
 
 class TextPlacementTest : public QObject {
     Q_OBJECT
@@ -16,6 +51,8 @@ private slots:
     void cleanup();
     void filledFieldOpensAtItsStart_data();
     void filledFieldOpensAtItsStart();
+    void activeCaptionFromTheLeftEdge_data();
+    void activeCaptionFromTheLeftEdge();
 };
 
 void TextPlacementTest::cleanup() {
@@ -63,6 +100,54 @@ void TextPlacementTest::filledFieldOpensAtItsStart() {
                                 .arg(field->cursorPosition())
                                 .arg(text.size())));
     }
+    window.close();
+}
+
+void TextPlacementTest::activeCaptionFromTheLeftEdge_data() {
+    QTest::addColumn<int>("channel");
+    QTest::newRow("channel 1") << 1;
+    QTest::newRow("channel 2") << 2;
+}
+
+void TextPlacementTest::activeCaptionFromTheLeftEdge() {
+    QFETCH(int, channel);
+
+    Wizard wizard;
+    wizard.open();
+    TfrmMain& window = wizard.window();
+    window.pgcPages->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    QCheckBox* active = channel == 1 ? window.cbxChanActive1 : window.cbxChanActive2;
+    QLabel* below = channel == 1 ? window.Label13 : window.Label16;
+    QCOMPARE(active->text(), QStringLiteral("Channel is active"));
+
+    // Its own caption: drawn from the left, well away from the box.
+    const int boxWidth = active->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, active);
+    const auto [captionLeft, boxRight] = InkColumns(active);
+    QVERIFY2(
+        captionLeft >= active->x() && captionLeft <= active->x() + 2,
+        qPrintable(
+            QStringLiteral("caption from %1, control from %2").arg(captionLeft).arg(active->x())));
+    // The box against the right edge.
+    QVERIFY2(boxRight >= active->geometry().right() - 2,
+             qPrintable(QStringLiteral("box ends at %1, control at %2")
+                            .arg(boxRight)
+                            .arg(active->geometry().right())));
+    QVERIFY(active->width() >
+            boxWidth + QFontMetrics(active->font()).horizontalAdvance(active->text()));
+
+    // Level with the label below: the label's own text as the caption starts in the same column.
+    active->setText(below->text());
+    QCOMPARE(InkColumns(active).first, InkColumns(below).first);
+    active->setText(QStringLiteral("Channel is active"));
+
+    // The whole control is the button: a click on the caption or Space turns it over.
+    const bool checked = active->isChecked();
+    QTest::mouseClick(active, Qt::LeftButton, {}, QPoint(Px(4), active->height() / 2));
+    QCOMPARE(active->isChecked(), !checked);
+    active->setFocus();
+    QTest::keyClick(active, Qt::Key_Space);
+    QCOMPARE(active->isChecked(), checked);
     window.close();
 }
 
