@@ -1,12 +1,14 @@
-// Where the window puts its texts: a field the program fills opens at the text's first character,
-// and the channels' "Channel is active" check boxes start their captions at their left edges,
-// level with the labels below them, with the box on the right.
+// Where the window puts its texts and in which font: Tahoma, at the sizes the windows were laid
+// out with, in which the buttons and check boxes keep their laid-out widths; a field the program
+// fills opens at the text's first character; the channels' "Channel is active" check boxes start
+// their captions at their left edges, level with the labels below them, with the box on the right.
 #include "WindowTestSupport.h"
 
 #include "PageControl.h"
 #include "Px.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -49,6 +51,10 @@ class TextPlacementTest : public QObject {
 
 private slots:
     void cleanup();
+    void tahoma_data();
+    void tahoma();
+    void laidOutWidthKept_data();
+    void laidOutWidthKept();
     void filledFieldOpensAtItsStart_data();
     void filledFieldOpensAtItsStart();
     void activeCaptionFromTheLeftEdge_data();
@@ -57,6 +63,63 @@ private slots:
 
 void TextPlacementTest::cleanup() {
     QCOMPARE(VisibleTopLevels(), QStringList());
+}
+
+// Tahoma comes with Debian's fonts-wine (scripts/install-deps).
+void TextPlacementTest::tahoma_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("bold");
+
+    QTest::newRow("window") << "frmMain" << 8 << false;
+    QTest::newRow("page title") << "Label3" << 8 << true;
+    QTest::newRow("address field") << "edtIP" << 9 << false;
+    QTest::newRow("list") << "lvAudit" << 8 << false;
+    QTest::newRow("warning") << "frmWarning" << 8 << false;
+}
+
+void TextPlacementTest::tahoma() {
+    QFETCH(QString, control);
+    QFETCH(int, points);
+    QFETCH(bool, bold);
+
+    Wizard wizard;
+    QWidget* widget =
+        control == QLatin1String("frmWarning") ? static_cast<QWidget*>(&wizard.warning())
+        : control == QLatin1String("frmMain")  ? &wizard.window()
+                                               : wizard.window().findChild<QWidget*>(control);
+    QVERIFY(widget);
+    const QFontInfo font(widget->font());
+    QCOMPARE(font.family(), QStringLiteral("Tahoma"));
+    QCOMPARE(font.pointSize(), points);
+    QCOMPARE(font.bold(), bold);
+}
+
+// Controls whose texts Tahoma fits into the room the layout gives them, at layout width.
+void TextPlacementTest::laidOutWidthKept_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("1. Version") << "btnReadVersion" << 95;
+    QTest::newRow("2. Get serial") << "btnReadSerial" << 95;
+    QTest::newRow("3. Setup RTC") << "btnSetupRtc" << 95;
+    QTest::newRow("Write settings") << "btnWriteSettings" << 95;
+    QTest::newRow("Read settings") << "btnReadSettings" << 95;
+    QTest::newRow("Channel is active, channel 1") << "cbxChanActive1" << 211;
+    QTest::newRow("Channel is active, channel 2") << "cbxChanActive2" << 210;
+    QTest::newRow("Clear") << "btnClearAudit" << 90;
+    QTest::newRow("Clear in reader") << "cbxClearReaderTransactions" << 121;
+    QTest::newRow("Continue") << "btnDoStep1" << 90;
+}
+
+void TextPlacementTest::laidOutWidthKept() {
+    QFETCH(QString, control);
+    QFETCH(int, width);
+
+    Wizard wizard;
+    QWidget* widget = wizard.window().findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QCOMPARE(widget->width(), Px(width));
 }
 
 void TextPlacementTest::filledFieldOpensAtItsStart_data() {
