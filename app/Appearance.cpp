@@ -3,6 +3,7 @@
 #include "Px.h"
 
 #include <QAbstractButton>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -11,9 +12,29 @@
 #include <QPushButton>
 #include <QScreen>
 
+namespace {
+
+// Makes Tahoma known where the system has it without its font configuration listing it: Debian's
+// fonts-wine puts it in wine's own folder. Only the regular face: the outlines of that package's
+// bold face are not bold (its bold is in bitmaps that an antialiased font does not use), and
+// emboldened regular Tahoma reads better. Once, before the first font is asked for.
+void FindTahoma() {
+#ifndef Q_OS_WIN
+    static const bool found =
+        QFontDatabase::hasFamily(QStringLiteral("Tahoma")) ||
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")) >= 0;
+    Q_UNUSED(found);
+#endif
+}
+
+} // namespace
+
 QFont SansFont(int pointSize, bool bold) {
+    FindTahoma();
     QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    // Tahoma, as the windows were laid out in; where it is missing, the usual sans faces.
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
+                      QStringLiteral("Liberation Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(pointSize);
     font.setBold(bold);
@@ -24,7 +45,7 @@ namespace {
 
 constexpr int kGlyphSize = 18;
 // Room kept free on each side of a button's text, in device-independent pixels.
-constexpr int kButtonTextMargin = 6;
+constexpr int kButtonTextMargin = 4;
 
 // The two strokes of the cross, corner to corner with a margin.
 QPainterPath CrossPath() {

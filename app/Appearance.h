@@ -5,7 +5,7 @@
 
 class QWidget;
 
-// The windows' font: the platform's sans at the given point size.
+// The windows' font at the given point size: Tahoma, or where it is missing the platform's sans.
 QFont SansFont(int pointSize, bool bold = false);
 
 // The Clear button's glyph: a red diagonal cross with a dark red core and a grey shadow, and for

@@ -2,6 +2,7 @@
 #include "app/Main.h"
 
 #include "app/RegionalFormats.h"
+#include "app/platform/TextField.h"
 #include "convert/ReaderFormats.h"
 #include <zelkor/ZelkorDll.h>
 
@@ -16,7 +17,7 @@ void TfrmMain::btnReadVersionClick() {
         FatalError(QStringLiteral("Cannot get version"));
         return;
     }
-    edtReaderVersion->setText(QString::fromStdU16String(VersionToWindowText(&buffer)));
+    ShowText(edtReaderVersion, QString::fromStdU16String(VersionToWindowText(&buffer)));
     Step2Ver = true;
     enableStep3WhenReady();
 }
@@ -28,7 +29,7 @@ void TfrmMain::btnReadSerialClick() {
         FatalError(QStringLiteral("Cannot read serial"));
         return;
     }
-    edtReaderSerial->setText(QString::fromLatin1(SerialToStr(&record)));
+    ShowText(edtReaderSerial, QString::fromLatin1(SerialToStr(&record)));
     Step2Serial = true;
     enableStep3WhenReady();
 }

@@ -4,6 +4,7 @@
 #include "Appearance.h"
 #include "AuditListView.h"
 #include "CancelKey.h"
+#include "CaptionLeftCheckBox.h"
 #include "EndRequest.h"
 #include "HandlerGuard.h"
 #include "IdleSlot.h"
@@ -292,8 +293,7 @@ void TfrmMain::buildPage3() {
     PlaceControl(Bevel1, 63, 92, 241, 144);
     Label8 = NewLabel(page, QStringLiteral("Channel 1"));
     PlaceControl(Label8, 129, 101, 57, 16);
-    cbxChanActive1 = new QCheckBox(QStringLiteral("Channel is active"), page);
-    cbxChanActive1->setLayoutDirection(Qt::RightToLeft);
+    cbxChanActive1 = new CaptionLeftCheckBox(QStringLiteral("Channel is active"), page);
     cbxChanActive1->setChecked(true);
     PlaceControl(cbxChanActive1, 73, 139, 211, 17);
     Label13 = NewLabel(page, QStringLiteral("Tag memory time"));
@@ -313,8 +313,7 @@ void TfrmMain::buildPage3() {
     PlaceControl(Bevel2, 360, 92, 240, 145);
     Label15 = NewLabel(page, QStringLiteral("Channel 2"));
     PlaceControl(Label15, 432, 102, 57, 16);
-    cbxChanActive2 = new QCheckBox(QStringLiteral("Channel is active"), page);
-    cbxChanActive2->setLayoutDirection(Qt::RightToLeft);
+    cbxChanActive2 = new CaptionLeftCheckBox(QStringLiteral("Channel is active"), page);
     cbxChanActive2->setChecked(true);
     PlaceControl(cbxChanActive2, 378, 140, 210, 17);
     Label16 = NewLabel(page, QStringLiteral("Tag memory time"));

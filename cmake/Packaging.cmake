@@ -23,8 +23,9 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/zelkor)
     set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
     # The stores' client libraries are loaded when a store is opened, where dpkg-shlibdeps cannot
-    # see them: SQLite for the default store, libpq for a postgresql:// one.
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlite3-0")
+    # see them: SQLite for the default store, libpq for a postgresql:// one. The wizard's font,
+    # Tahoma, comes with wine's fonts.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlite3-0, fonts-wine")
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpq5")
 endif()
 include(CPack)

@@ -138,3 +138,8 @@ void UseTextFieldAccessibility(QLineEdit* edit) {
 TextField::TextField(QWidget* parent) : QLineEdit(parent) {
     UseTextFieldAccessibility(this);
 }
+
+void ShowText(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    field->setCursorPosition(0);
+}

@@ -18,3 +18,8 @@ public:
 // Gives `edit` the accessible interface of a TextField: for a class derived from QLineEdit, to be
 // called first thing in its constructor.
 void UseTextFieldAccessibility(QLineEdit* edit);
+
+// Puts a text the program fills in into `field`, shown from its first character: a text wider
+// than the field opens at its start rather than at its end, where QLineEdit leaves the cursor.
+// The field holds the whole text, for copying.
+void ShowText(QLineEdit* field, const QString& text);

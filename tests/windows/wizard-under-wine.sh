@@ -14,6 +14,12 @@ source "$here/wine.bash"
 trap 'rm -rf "$work"' EXIT
 
 unpack_kit_zip "$build" "$kit" "$work"
+# The window's font, Tahoma, is in every Windows' fonts folder. Debian's wine does not load the
+# copy that fonts-wine keeps in wine's own folder, so the prefix gets it where Windows has it.
+for face in tahoma.ttf tahomabd.ttf; do
+    [ -e "$WINEPREFIX/drive_c/windows/Fonts/$face" ] || [ ! -f "/usr/share/wine/fonts/$face" ] ||
+        cp "/usr/share/wine/fonts/$face" "$WINEPREFIX/drive_c/windows/Fonts/"
+done
 # Qt for Windows reads these too: none of the Linux desktop's settings may reach it.
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR
 bash "$here/../e2e/keyboard-walk.sh" "$emu" "$pictures" "$WINELOADER" "$KIT_TOP/bin/zelkor-demo.exe"
