@@ -60,13 +60,19 @@ public:
     void waitUntil(Clock::time_point deadline) override {
         for (;;) {
             // The marks of what arrived are taken back before the look, so that whatever comes
-            // after the look wakes the wait below.
-            GetQueueStatus(kWakeMask);
+            // after the look wakes the wait below. What the queue holds says where to look (each
+            // look is a call into the system); the pause's first look goes everywhere, since what
+            // the loop left in the queue before it may have lost its mark.
+            const DWORD holds = LOWORD(GetQueueStatus(kWakeMask | QS_ALLPOSTMESSAGE));
+            const bool everywhere = firstLook_;
+            firstLook_ = false;
             MSG message;
             // Serves every message sent to the thread; none is returned, and nothing posted is
             // looked at.
-            PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-            if (PeekMessageW(&message, wakeUpWindow_, kQtWakeUp, kQtWakeUp,
+            if (everywhere || (holds & QS_SENDMESSAGE))
+                PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            if ((everywhere || (holds & QS_ALLPOSTMESSAGE)) &&
+                PeekMessageW(&message, wakeUpWindow_, kQtWakeUp, kQtWakeUp,
                              PM_REMOVE | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE)) {
                 DispatchMessageW(&message);
                 return;
@@ -81,6 +87,7 @@ public:
 
 private:
     HWND wakeUpWindow_;
+    bool firstLook_ = true;
 };
 
 } // namespace
