@@ -4,10 +4,13 @@
 #include <memory>
 
 // Sleeps the user-interface thread until an event is posted to it or a deadline passes, without
-// running anything: no event is delivered, no timer fires and no window-system event is handled
-// while it waits; the caller delivers what was posted. It waits on the thread's own event loop
-// wake-up, which every post from another thread signals (the accessibility bus's calls among
-// them), so an idle wait costs one wake-up at its deadline.
+// running anything of the program's: no timer fires and no user input is handled while it waits;
+// the caller delivers what was posted. It waits on the thread's own event loop wake-up, which
+// every post from another thread signals (the accessibility bus's calls among them), so an idle
+// wait costs one wake-up at its deadline.
+// On Linux nothing else runs in it. On Windows, where a screen reader's calls are messages sent to
+// the thread, it serves those as they come, and it hands Qt's wake-up to Qt's own window, which
+// may deliver the posted events itself before it returns.
 class PostedWait {
 public:
     using Clock = std::chrono::steady_clock;

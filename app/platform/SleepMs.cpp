@@ -2,6 +2,7 @@
 
 #include "PostedWait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -83,9 +84,26 @@ bool IsUserInput(QEvent::Type type) {
     }
 }
 
+// A timer's tick that comes as an event posted to the event dispatcher, as on Windows those of
+// the short and precise timers (from the system's multimedia timer thread) and of the timers
+// without an interval do.
+bool IsTimerTick(const QObject* receiver, const QEvent* e) {
+    return (e->type() == QEvent::Timer || e->type() == QEvent::ZeroTimerEvent) &&
+           receiver == QAbstractEventDispatcher::instance();
+}
+
+// Whether the tick of the same timer is held back already.
+bool TickHeld(const QObject* receiver, const QTimerEvent* tick) {
+    return std::any_of(held.begin(), held.end(), [&](const Held& h) {
+        return h.receiver == receiver && h.event && h.event->type() == tick->type() &&
+               static_cast<const QTimerEvent*>(h.event.get())->timerId() == tick->timerId();
+    });
+}
+
 // The window system's input stays queued during a pause; this holds back the input that comes as
 // posted events instead: the accessibility bridge hands every key back that way once assistive
-// technology has seen it.
+// technology has seen it. So too the timers' ticks that come as posted events, one a timer, as
+// the system's own timers wait in its queue.
 class InputHold : public QObject {
 public:
     InputHold() { QCoreApplication::instance()->installEventFilter(this); }
@@ -96,6 +114,12 @@ public:
         // shortcut is tried again when the key comes back.
         if (e->type() == QEvent::ShortcutOverride) {
             e->accept();
+            return true;
+        }
+        if (IsTimerTick(receiver, e)) {
+            // The copy keeps the event's type, and the dispatcher reads only the timer's id.
+            if (!TickHeld(receiver, static_cast<QTimerEvent*>(e)))
+                held.push_back({receiver, std::unique_ptr<QEvent>(e->clone()), {}});
             return true;
         }
         if (!IsUserInput(e->type()))

@@ -56,8 +56,14 @@ start)
     echo "wineserver --persistent, $(date '+%F %T')" >>"$log"
     "$wineserver" --persistent 2>>"$log" || status=$?
     [ "$status" -eq 0 ] || fail "wineserver --persistent ended with $status: $(tail -n 20 "$log")"
-    pid="$(server_pid)"
-    [[ "$pid" =~ ^[1-9][0-9]*$ ]] || fail "no wineserver of $WINEPREFIX found after its start"
+    # The server goes into its folder a moment after the start has returned.
+    pid=""
+    for ((i = 0; i < 100; i++)); do
+        pid="$(server_pid)"
+        [ -z "$pid" ] || break
+        sleep 0.1
+    done
+    [[ "$pid" =~ ^[1-9][0-9]*$ ]] || fail "no wineserver of $WINEPREFIX found within 10 s of its start"
     echo "$pid" >"$pid_file"
     echo "wineserver of $WINEPREFIX started, persistent: pid $pid"
     ;;
