@@ -184,14 +184,31 @@ emulator_clock_seconds() {
     date -u -d "${EMU[clock]}" +%s
 }
 
-# await_window SECONDS TITLE: the id of the visible window with exactly that title, in WINDOW.
-await_window() {
-    WINDOW="$(timeout "$1" xdotool search --sync --onlyvisible --name "^$2\$" 2>/dev/null |
-        head -n 1)" || true
-    [ -n "$WINDOW" ] || fail "no window \"$2\" within $1 s"
+# visible_windows TITLE: the ids of the visible windows with exactly that title, one a line.
+# xdotool's search ends with an X error (BadWindow) when a window goes while the search walks the
+# tree, as the warning does when it closes; such a search tells nothing and is made again.
+visible_windows() {
+    local found tries
+    for ((tries = 0; tries < 50; tries++)); do
+        found="$(xdotool search --onlyvisible --name "^$1\$" 2>"$HARNESS_TMP/xdotool.err")" || true
+        grep -qs '^X Error' "$HARNESS_TMP/xdotool.err" || break
+    done
+    printf '%s' "$found"
 }
 
-window_gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+# await_window SECONDS TITLE: the id of the visible window with exactly that title, in WINDOW.
+await_window() {
+    local deadline=$((SECONDS + $1))
+    WINDOW="$(visible_windows "$2")"
+    until [ -n "$WINDOW" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "no window \"$2\" within $1 s"
+        sleep 0.1
+        WINDOW="$(visible_windows "$2")"
+    done
+    WINDOW="${WINDOW%%$'\n'*}"
+}
+
+window_gone() { [ -z "$(visible_windows "$1")" ]; }
 
 # Geometry of WINDOW in WIN_X, WIN_Y, WIN_W, WIN_H.
 window_geometry() {
