@@ -133,6 +133,7 @@ void SleepMsTest::postedEventsServedWhileInputAndHandlersWait() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     bool inPauseAtCall = false;
+    bool lastInPause = false;
     // Not 0 ms, which Qt posts as an event instead of starting a timer.
     QTimer::singleShot(1, &window, [&] { window.note(QStringLiteral("timer")); });
     clock.start();
@@ -153,11 +154,19 @@ void SleepMsTest::postedEventsServedWhileInputAndHandlersWait() {
                            }
                        });
                    }},
-                  {50, [&] { PostKey(&window, Qt::Key_B, QStringLiteral("b")); }}});
+                  {50, [&] {
+                       PostKey(&window, Qt::Key_B, QStringLiteral("b"));
+                       // Comes after the key, in order: the key was held by the pause if this
+                       // look found it still on (see the held shortcut's case).
+                       QMetaObject::invokeMethod(
+                           &window, [&] { lastInPause = InPause(); }, Qt::QueuedConnection);
+                   }}});
     SleepMs(200);
     const qint64 pauseEnded = clock.elapsed();
     bus.join();
     QVERIFY(inPauseAtCall);
+    // Keys and handlers that came after the pause would pass the checks below untried.
+    QVERIFY2(lastInPause, "the last key came after the pause");
     QCOMPARE(window.seen, QStringList{QStringLiteral("call")});
     QVERIFY2(window.at.front() < 150, qPrintable(QString::number(window.at.front())));
 
