@@ -57,13 +57,25 @@ int Bind(const LibSqlite& sq, sqlite3_stmt* statement, int parameter,
 
 // Creates the table in a new file, leaves a current one as it is, refuses a newer one. One
 // collector at a time creates: the others wait on the write lock and then find the table made.
+// How often the schema's lock is asked for, a busy time-out each, before the open fails.
+constexpr int kSchemaLockTries = 15;
+
 bool EnsureSchema(const LibSqlite& sq, sqlite3* db, std::string& error) {
-    // A current file needs no write lock: a collector starts while others write.
-    if (UserVersion(sq, db) == kStoreSchemaVersion) {
-        return true;
-    }
-    if (!Exec(sq, db, "BEGIN IMMEDIATE", "cannot lock the file to check its table", error)) {
-        return false;
+    // A current file needs no write lock: a collector starts while others write. A file that
+    // another collector is making, or that busy writers hold past the busy time-out, is looked at
+    // again: once it is current, no lock is needed.
+    for (int tries = 1;; ++tries) {
+        if (UserVersion(sq, db) == kStoreSchemaVersion) {
+            return true;
+        }
+        const int begun = sq.sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (begun == SQLITE_OK) {
+            break;
+        }
+        if ((begun & 0xFF) != SQLITE_BUSY || tries == kSchemaLockTries) {
+            error = Why(sq, db, "cannot lock the file to check its table");
+            return false;
+        }
     }
     const int version = UserVersion(sq, db);
     bool done = true;

@@ -261,6 +261,28 @@ TEST(CollectorFileTest, EightCollectorsIntoOneFileKeepEachReaderWhole) {
     }
 }
 
+// A collector that starts while another writer holds a new file past the busy time-out (as
+// seven busy collectors can) waits for the lock and makes the table, instead of ending unopened.
+TEST(CollectorFileTest, ANewFileHeldPastTheBusyTimeOutIsWaitedFor) {
+    TempFolder folder;
+    const std::string target = folder.file("audit.db");
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(target.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EmulatorProcess emulator("127.0.0.159", kBusyReader);
+    Collector collector(emulator, target);
+    // Held well past the collector's busy time-out of 2 s.
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_TRUE(HandsOver(emulator, 20));
+    EXPECT_TRUE(collector.signalCollector(SIGTERM));
+    EXPECT_EQ(collector.wait(), 0);
+    EXPECT_EQ(StoredNumbers(target, emulator.address()), OneTo(HandedOver(emulator.stop())));
+}
+
 TEST(CollectorFileTest, ALockPastTheRetryTimeEndsWith74AndTheRowComesAgain) {
     TempFolder folder;
     const std::string target = folder.file("audit.db");
