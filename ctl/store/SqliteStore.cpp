@@ -3,6 +3,9 @@
 #include "store/LibSqlite.h"
 #include "store/StoreSchema.h"
 
+#include <algorithm>
+#include <thread>
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
@@ -96,6 +99,39 @@ bool EnsureSchema(const LibSqlite& sq, sqlite3* db, std::string& error) {
     return Exec(sq, db, "COMMIT", "cannot create the table", error);
 }
 
+// Puts the file in write-ahead-log mode; false when it cannot be. Switching a new file takes its
+// write lock on top of a read lock, and SQLite answers "locked" at once rather than wait on such
+// an upgrade (two of them would wait on each other): a collector that starts beside another one
+// switching the same new file would fail. So a busy answer is tried again, for as long as the
+// schema's lock is waited for.
+bool SwitchToWal(const LibSqlite& sq, sqlite3* db) {
+    const auto giveUp =
+        std::chrono::steady_clock::now() + kSchemaLockTries * SqliteStore::kBusyTimeout;
+    std::chrono::milliseconds pause{5};
+    for (;;) {
+        sqlite3_stmt* statement = nullptr;
+        int stepped = sq.sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &statement, nullptr);
+        bool wal = false;
+        if (stepped == SQLITE_OK) {
+            stepped = sq.sqlite3_step(statement);
+            const auto* mode =
+                stepped == SQLITE_ROW
+                    ? reinterpret_cast<const char*>(sq.sqlite3_column_text(statement, 0))
+                    : nullptr;
+            wal = mode != nullptr && std::string(mode) == "wal";
+        }
+        sq.sqlite3_finalize(statement);
+        if (wal) {
+            return true;
+        }
+        if ((stepped & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() >= giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds{100});
+    }
+}
+
 } // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& error) {
@@ -127,16 +163,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
     sq.sqlite3_busy_timeout(store->db_, static_cast<int>(kBusyTimeout.count()));
     // WAL first: it needs the folder writable for its side files, which shows a read-only
     // folder at once rather than at the first row.
-    sqlite3_stmt* statement = nullptr;
-    bool wal = false;
-    if (sq.sqlite3_prepare_v2(store->db_, "PRAGMA journal_mode=WAL", -1, &statement, nullptr) ==
-            SQLITE_OK &&
-        sq.sqlite3_step(statement) == SQLITE_ROW) {
-        const auto* mode = reinterpret_cast<const char*>(sq.sqlite3_column_text(statement, 0));
-        wal = mode != nullptr && std::string(mode) == "wal";
-    }
-    sq.sqlite3_finalize(statement);
-    if (!wal) {
+    if (!SwitchToWal(sq, store->db_)) {
         error = Why(sq, store->db_, ("cannot write " + path).c_str());
         return nullptr;
     }

@@ -290,10 +290,10 @@ TEST(SqliteStoreTest, EightWritersShareOneFile) {
     constexpr int kRows = 40;
     std::vector<std::thread> writers;
     std::vector<int> failures(kWriters, 0);
+    std::vector<std::string> errors(kWriters);
     for (int w = 0; w < kWriters; ++w) {
         writers.emplace_back([&, w] {
-            std::string error;
-            auto db = SqliteStore::open(path, error);
+            auto db = SqliteStore::open(path, errors[w]);
             if (!db) {
                 failures[w] = -1;
                 return;
@@ -301,14 +301,14 @@ TEST(SqliteStoreTest, EightWritersShareOneFile) {
             for (int n = 1; n <= kRows; ++n) {
                 StoredTransaction row = Row(static_cast<std::uint16_t>(n));
                 row.reader = "127.0.0." + std::to_string(140 + w);
-                failures[w] += db->store(row, error) == Result::Stored ? 0 : 1;
+                failures[w] += db->store(row, errors[w]) == Result::Stored ? 0 : 1;
             }
         });
     }
     for (auto& writer : writers) {
         writer.join();
     }
-    EXPECT_EQ(failures, std::vector<int>(kWriters, 0));
+    EXPECT_EQ(failures, std::vector<int>(kWriters, 0)) << ::testing::PrintToString(errors);
     EXPECT_EQ(Query(path, "SELECT count(DISTINCT reader), count(*) FROM transactions"),
               (Rows{{Cell(std::to_string(kWriters)), Cell(std::to_string(kWriters * kRows))}}));
 }
@@ -332,6 +332,22 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
+
+// Another program, or a collector switching it to its log, holds a new file's write lock.
+TEST(SqliteStoreTest, ANewFileLockedByAnotherWriterIsWaitedFor) {
+    TempFolder folder;
+    const std::string path = folder.file("audit.db");
+    HeldLock lock(path);
+    std::thread releaser([&lock] {
+        std::this_thread::sleep_for(300ms);
+        lock.release();
+    });
+    std::string error;
+    const auto db = SqliteStore::open(path, error);
+    releaser.join();
+    ASSERT_NE(db, nullptr) << error;
+    EXPECT_EQ(Query(path, "PRAGMA journal_mode"), (Rows{{Cell("wal")}}));
+}
 
 struct KeepRun {
     KeepOutcome outcome;
