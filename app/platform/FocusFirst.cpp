@@ -6,13 +6,14 @@
 
 namespace {
 
-// The widget handling its focus-in now, and the update handler that was there before.
-QObject* takingFocus = nullptr;
+// The object whose cursor and selection news are kept back now, and the update handler that was
+// there before.
+QObject* keptBack = nullptr;
 QAccessible::UpdateHandler previousHandler = nullptr;
 
 void KeepBackTextNews(QAccessibleEvent* event) {
-    if (event->object() == takingFocus && (event->type() == QAccessible::TextCaretMoved ||
-                                           event->type() == QAccessible::TextSelectionChanged))
+    if (event->object() == keptBack && (event->type() == QAccessible::TextCaretMoved ||
+                                        event->type() == QAccessible::TextSelectionChanged))
         return;
     // Everything else goes on as if this handler were not there.
     const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(previousHandler);
@@ -25,19 +26,27 @@ public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::FocusIn || !QAccessible::isActive() || takingFocus)
+        if (e->type() != QEvent::FocusIn || !QAccessible::isActive() || keptBack)
             return false;
         // The widget handles its focus-in here, inside the handler's reach.
-        takingFocus = watched;
-        previousHandler = QAccessible::installUpdateHandler(KeepBackTextNews);
-        watched->event(e);
-        QAccessible::installUpdateHandler(previousHandler);
-        takingFocus = nullptr;
+        WithoutCaretNews(watched, [watched, e] { watched->event(e); });
         return true;
     }
 };
 
 } // namespace
+
+void WithoutCaretNews(QObject* object, const std::function<void()>& change) {
+    if (!QAccessible::isActive() || keptBack) {
+        change();
+        return;
+    }
+    keptBack = object;
+    previousHandler = QAccessible::installUpdateHandler(KeepBackTextNews);
+    change();
+    QAccessible::installUpdateHandler(previousHandler);
+    keptBack = nullptr;
+}
 
 void AnnounceFocusFirst(QWidget* widget) {
     widget->installEventFilter(new FocusFirst(widget));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 // Makes the focus the first thing assistive technology hears of a line edit taking it. As the
@@ -9,3 +12,7 @@ class QWidget;
 // while the edit takes the focus are kept back (the screen reader asks for both when it hears of
 // the focus); the editing itself is untouched.
 void AnnounceFocusFirst(QWidget* widget);
+
+// Runs `change` with the cursor and selection news that `object` sends kept back from assistive
+// technology; everything else it sends goes on.
+void WithoutCaretNews(QObject* object, const std::function<void()>& change);

@@ -1,5 +1,7 @@
 #include "TextField.h"
 
+#include "FocusFirst.h"
+
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QSet>
@@ -140,6 +142,14 @@ TextField::TextField(QWidget* parent) : QLineEdit(parent) {
 }
 
 void ShowText(QLineEdit* field, const QString& text) {
-    field->setText(text);
-    field->setCursorPosition(0);
+    const auto fill = [field, &text] {
+        field->setText(text);
+        field->setCursorPosition(0);
+    };
+    // A field without the focus has no cursor to tell of. A screen reader that hears of one takes
+    // the field for the focus, and then says nothing more when the focus does come to it.
+    if (field->hasFocus())
+        fill();
+    else
+        WithoutCaretNews(field, fill);
 }

@@ -19,6 +19,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 from atspi_driver import (application, children, fail, find, has_state, note, patiently, press,
                           press_to_end, text_of, to_page3, until, walk)
@@ -54,6 +55,24 @@ EVENTS = {"New tag found", "Tag loss", "Gate is on", "Gate is off", "Car sensor 
           "Stack overflow", "Batteri low", "Battery OK", "Reader ON", "Reader off", ""}
 ROW_PATTERNS = [re.compile(r"[0-9]{1,3}"), re.compile(r"[0-9]{2}-[0-9]{2}-[0-9]{2} [0-9:]{8}"),
                 re.compile(r"(0x[0-9A-F]{8})?"), None]
+
+class CaretNews:
+    """The names of the controls that told of a cursor move, as AT-SPI hands the news on."""
+
+    def __init__(self):
+        self.sources = []
+        pyatspi.Registry.registerEventListener(self._heard, "object:text-caret-moved")
+
+    def _heard(self, event):
+        self.sources.append(event.source.name)
+
+    def heard(self):
+        # The news waits in the main loop until it is run.
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        return set(self.sources)
+
 
 def focusable(root, shown=True):
     return [acc for acc in walk(root) if has_state(acc, pyatspi.STATE_FOCUSABLE) and
@@ -142,7 +161,18 @@ def main():
             check_focusable("the warning" if what == "warning" else f"page {what}", root,
                             FOCUSABLE[what])
 
+    caret_news = CaretNews()
     pages, page = to_page3(app, READER, HOST, check)
+    # A field the program fills while the focus is elsewhere has no cursor to tell of: a screen
+    # reader takes a field that tells of one for the focus. The typed addresses show that the
+    # news is heard at all.
+    heard = caret_news.heard()
+    if "Reader IP address" not in heard:
+        fail(f"no cursor news heard from the address field typed in, only from {sorted(heard)}")
+    filled = heard & {"Version", "Get serial"}
+    if filled:
+        fail(f"{sorted(filled)} told of a cursor move, though the focus never went there")
+    note("page 2: the fields filled in told of no cursor; the typed address did")
     check_focusable("page 3", page, FOCUSABLE[3])
     for name, low, high in UP_DOWNS:
         spin = find(page, "spin button", name)
