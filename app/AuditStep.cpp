@@ -3,9 +3,9 @@
 
 #include "app/Main.h"
 #include "app/audit/AuditListView.h"
-#include "app/platform/IdleSlot.h"
-#include "app/platform/Px.h"
-#include "app/platform/SleepMs.h"
+#include "app/toolkit/IdleSlot.h"
+#include "app/toolkit/Px.h"
+#include "app/toolkit/SleepMs.h"
 #include "convert/AuditPace.h"
 #include <zelkor/ZelkorDll.h>
 

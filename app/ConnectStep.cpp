@@ -1,7 +1,7 @@
 // Page 1: hand both addresses to the library and start it.
 #include "app/Main.h"
 
-#include "app/platform/MaskedAddressEdit.h"
+#include "app/toolkit/MaskedAddressEdit.h"
 #include "convert/Address.h"
 #include <zelkor/ZelkorDll.h>
 

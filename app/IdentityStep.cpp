@@ -2,7 +2,7 @@
 #include "app/Main.h"
 
 #include "app/RegionalFormats.h"
-#include "app/platform/TextField.h"
+#include "app/toolkit/TextField.h"
 #include "convert/ReaderFormats.h"
 #include <zelkor/ZelkorDll.h>
 

@@ -1,6 +1,6 @@
 #include "ctl/CommandLine.h"
 
-#include "ctl/Commands.h"
+#include "ctl/Subcommands.h"
 #include "ctl/ExitStatus.h"
 #include "ctl/Session.h"
 #include "store/StoreRetry.h"

@@ -1,4 +1,4 @@
-#include "ctl/Commands.h"
+#include "ctl/Subcommands.h"
 
 #include "convert/ReaderFormats.h"
 #include "convert/TextHelpers.h"

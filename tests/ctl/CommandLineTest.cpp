@@ -1,6 +1,6 @@
 // zelkor-ctl's command line read in-process: nothing here starts the library or sends.
 #include "ctl/CommandLine.h"
-#include "ctl/Commands.h"
+#include "ctl/Subcommands.h"
 #include "ctl/Session.h"
 
 #include <zelkor/ZelkorResultText.h>
