@@ -2,8 +2,6 @@
 # its SQLite store, and the wizard where a Qt 6 for Windows is given, with the tests that run them
 # under wine. Two kits from the same sources: win32 (cmake/mingw-w64-i686.cmake), in the maker's
 # library's place, and win64 (cmake/mingw-w64-x86_64.cmake) for 64-bit callers.
-include(GNUInstallDirs)
-enable_testing()
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(ZELKOR_WINDOWS_KIT win64)
 else()
@@ -50,15 +48,6 @@ if(ZELKOR_SQLITE_AMALGAMATION)
     add_library(SQLite::SQLite3 ALIAS zelkor_sqlite3)
 endif()
 
-add_subdirectory(include)
-add_subdirectory(platform)
-add_subdirectory(calendar)
-add_subdirectory(convert)
-add_subdirectory(zelkor)
-add_subdirectory(emulator)
-add_subdirectory(ctl)
-install(TARGETS zelkor-ctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-
 # The wizard, on a static Qt 6 for Windows (scripts/qt-windows builds one from Debian's source):
 # -DZELKOR_QT_PREFIX=<its folder>. Its code generators are the build machine's own Qt of the same
 # version (QT_HOST_PATH).
@@ -69,9 +58,7 @@ if(ZELKOR_QT_PREFIX)
     set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu/cmake CACHE PATH
         "The build machine's Qt's CMake packages")
     find_package(Qt6 6.2 REQUIRED COMPONENTS Core Gui Widgets)
-    add_subdirectory(reader)
-    add_subdirectory(app)
-    install(TARGETS zelkor-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    set(ZELKOR_WINDOW ON)
+else()
+    set(ZELKOR_WINDOW OFF)
 endif()
-add_subdirectory(tests/windows)
-include(cmake/Packaging.cmake)
