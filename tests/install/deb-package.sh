@@ -5,6 +5,7 @@
 #   deb-package.sh BUILD_DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)"
+source "$(dirname "$0")/../../scripts/lib/zelkor.bash"
 work="$(mktemp -d)"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -15,10 +16,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
 unset LD_LIBRARY_PATH
 ! dpkg -s zelkor >/dev/null 2>&1 || fail "a zelkor package is installed already; remove it first"
 
