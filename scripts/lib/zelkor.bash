@@ -80,7 +80,7 @@ stop_emulator() {
 }
 
 # read_state_file FILE: the emulator's state file into EMU[key]; false when there is none.
-declare -A EMU=()
+declare -gA EMU=()
 read_state_file() {
     EMU=()
     [ -s "$1" ] || return 1
