@@ -135,20 +135,24 @@ zelkor_host_kind() {
     export ZELKOR_RUNS_32BIT ZELKOR_NO_32BIT_REASON="${ZELKOR_NO_32BIT_REASON:-}"
 }
 
+# as_root COMMAND...: runs the command as root, through sudo unless this is root already.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
 # install_packages PACKAGE...: installs with apt-get those of the Debian packages this machine
 # lacks, adding the i386 architecture first when one of them is an :i386 package.
 install_packages() {
-    local missing=() pkg sudo=""
+    local missing=() pkg
     for pkg in "$@"; do
         [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" = "install ok installed" ] ||
             missing+=("$pkg")
     done
     [ ${#missing[@]} -gt 0 ] || return 0
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
     export DEBIAN_FRONTEND=noninteractive
     if [[ " ${missing[*]} " == *:i386* ]] && [[ "$(dpkg --print-foreign-architectures)" != *i386* ]]; then
-        $sudo dpkg --add-architecture i386
+        as_root dpkg --add-architecture i386
     fi
-    $sudo apt-get update
-    $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+    as_root apt-get update
+    as_root apt-get install -y --no-install-recommends "${missing[@]}"
 }
