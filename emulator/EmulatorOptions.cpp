@@ -1,5 +1,7 @@
 #include "emulator/EmulatorOptions.h"
 
+#include "emulator/ReaderEmulator.h"
+
 #include "convert/Address.h"
 #include "convert/TextHelpers.h"
 
@@ -32,6 +34,7 @@ std::optional<unsigned long long> WholeNumber(const std::string& text, unsigned 
 }
 
 constexpr unsigned kWordMaximum = 65535;
+constexpr unsigned long long kLargestFd = 1u << 20;
 
 std::optional<std::uint16_t> Word(const std::string& text) {
     const auto value = WholeNumber(text, kWordMaximum);
@@ -100,30 +103,46 @@ std::optional<std::pair<Command, ForcedFailure>> FailureFromText(const std::stri
     return std::make_pair(*command, *failure);
 }
 
-// The names --fail takes, from the command table, wrapped as the rest of the help is: the
-// greeting goes by DllStart.
-std::string CommandNamesText() {
+// `names` after `lead`, joined by commas and wrapped as the rest of the help is.
+std::string WrappedList(std::string lead, const std::vector<std::string>& names) {
     constexpr std::size_t kLineWidth = 70;
-    std::string text;
+    std::string text = std::move(lead);
     std::size_t lineStart = 0;
-    for (std::uint8_t code = kFirstCommand; code <= kLastCommand; ++code) {
-        const auto command = static_cast<Command>(code);
-        std::string name = CommandName(command);
-        if (command == Command::Hello) {
-            name += " (the greeting)";
-        }
-        if (code != kFirstCommand) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i != 0) {
             text += ',';
-            if (text.size() - lineStart + 1 + name.size() + 1 > kLineWidth) {
+            if (text.size() - lineStart + 1 + names[i].size() + 1 > kLineWidth) {
                 text += '\n';
                 lineStart = text.size();
             } else {
                 text += ' ';
             }
         }
-        text += name;
+        text += names[i];
     }
     return text;
+}
+
+// The names --fail takes, from the command table: the greeting goes by DllStart.
+std::string CommandNamesText() {
+    std::vector<std::string> names;
+    for (std::uint8_t code = kFirstCommand; code <= kLastCommand; ++code) {
+        const auto command = static_cast<Command>(code);
+        names.push_back(CommandName(command));
+        if (command == Command::Hello) {
+            names.back() += " (the greeting)";
+        }
+    }
+    return WrappedList("", names);
+}
+
+// The state file's keys, as the emulator writes them.
+std::string StateKeysText() {
+    std::vector<std::string> keys;
+    for (const StateField& field : kStateFields) {
+        keys.emplace_back(field.key);
+    }
+    return WrappedList("write key=value lines on SIGUSR1 and at exit: ", keys);
 }
 
 std::optional<std::uint32_t> Address(const std::string& text) {
@@ -313,10 +332,13 @@ void AddFlags(CLI::App& app, EmulatorOptions& options, Refusal& refusal) {
 
     flags.group("Reporting");
     flags.add(
-        "--state-file", "PATH",
-        "write key=value lines on SIGUSR1 and at exit: clock, active1, active2,\n"
-        "memtime1, memtime2, dumping1, dumping2, held, recorded, handed_over,\n"
-        "lost, clears, requests, answers, ignored",
+        "--ready-fd", "N",
+        "once listening, write the port and a line end to file descriptor N and\n"
+        "close it, for a program that starts the emulator on port 0",
+        [](const std::string& value) { return WholeNumber(value, kLargestFd); },
+        [&](unsigned long long fd) { options.readyFd = static_cast<int>(fd); });
+    flags.add(
+        "--state-file", "PATH", StateKeysText(),
         [](const std::string& value) {
             return value.empty() ? std::nullopt : std::optional<std::string>(value);
         },

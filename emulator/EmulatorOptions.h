@@ -22,6 +22,7 @@ struct EmulatorOptions {
     std::uint64_t events = 0; // generated events in all, after which the traffic ends; 0: no end
     FaultSettings faults;
     std::string stateFile;
+    int readyFd = -1; // where the port goes once listening; -1: nowhere
 };
 
 enum class ParseOutcome { Run, Help, Error };

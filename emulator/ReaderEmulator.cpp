@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace zelkor {
 namespace {
@@ -23,29 +22,35 @@ std::string TwoDigits(int value) {
 
 } // namespace
 
+const std::array<StateField, 15> kStateFields{{
+    {"clock",
+     [](const EmulatorSnapshot& s) {
+         return std::to_string(s.clock.year) + '-' + TwoDigits(s.clock.month) + '-' +
+                TwoDigits(s.clock.day) + ' ' + TwoDigits(s.clock.hour) + ':' +
+                TwoDigits(s.clock.minute) + ':' + TwoDigits(s.clock.second);
+     }},
+    {"active1", [](const EmulatorSnapshot& s) { return std::to_string(s.channels[0].active); }},
+    {"active2", [](const EmulatorSnapshot& s) { return std::to_string(s.channels[1].active); }},
+    {"memtime1", [](const EmulatorSnapshot& s) { return std::to_string(s.channels[0].memTime); }},
+    {"memtime2", [](const EmulatorSnapshot& s) { return std::to_string(s.channels[1].memTime); }},
+    {"dumping1", [](const EmulatorSnapshot& s) { return std::to_string(s.channels[0].dumping); }},
+    {"dumping2", [](const EmulatorSnapshot& s) { return std::to_string(s.channels[1].dumping); }},
+    {"held", [](const EmulatorSnapshot& s) { return std::to_string(s.held); }},
+    {"recorded", [](const EmulatorSnapshot& s) { return std::to_string(s.recorded); }},
+    {"handed_over", [](const EmulatorSnapshot& s) { return std::to_string(s.handedOver); }},
+    {"lost", [](const EmulatorSnapshot& s) { return std::to_string(s.lost); }},
+    {"clears", [](const EmulatorSnapshot& s) { return std::to_string(s.clears); }},
+    {"requests", [](const EmulatorSnapshot& s) { return std::to_string(s.requests); }},
+    {"answers", [](const EmulatorSnapshot& s) { return std::to_string(s.answers); }},
+    {"ignored", [](const EmulatorSnapshot& s) { return std::to_string(s.ignored); }},
+}};
+
 std::string FormatStateReport(const EmulatorSnapshot& s) {
-    std::ostringstream out;
-    out << "clock=" << s.clock.year << '-' << TwoDigits(s.clock.month) << '-'
-        << TwoDigits(s.clock.day) << ' ' << TwoDigits(s.clock.hour) << ':'
-        << TwoDigits(s.clock.minute) << ':' << TwoDigits(s.clock.second) << '\n';
-    for (std::size_t i = 0; i < s.channels.size(); ++i) {
-        out << "active" << i + 1 << '=' << s.channels[i].active << '\n';
+    std::string text;
+    for (const StateField& field : kStateFields) {
+        text += std::string(field.key) + '=' + field.value(s) + '\n';
     }
-    for (std::size_t i = 0; i < s.channels.size(); ++i) {
-        out << "memtime" << i + 1 << '=' << s.channels[i].memTime << '\n';
-    }
-    for (std::size_t i = 0; i < s.channels.size(); ++i) {
-        out << "dumping" << i + 1 << '=' << s.channels[i].dumping << '\n';
-    }
-    out << "held=" << s.held << '\n'
-        << "recorded=" << s.recorded << '\n'
-        << "handed_over=" << s.handedOver << '\n'
-        << "lost=" << s.lost << '\n'
-        << "clears=" << s.clears << '\n'
-        << "requests=" << s.requests << '\n'
-        << "answers=" << s.answers << '\n'
-        << "ignored=" << s.ignored << '\n';
-    return out.str();
+    return text;
 }
 
 ReaderEmulator::ReaderEmulator(const EmulatorOptions& options)

@@ -8,6 +8,7 @@
 #include "net/UdpSocket.h"
 #include "protocol/Frame.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -33,6 +34,14 @@ struct EmulatorSnapshot {
     std::uint64_t damaged = 0;   // requests that failed their checksum
     std::uint64_t badFrames = 0; // datagrams that are not our requests
 };
+
+// One line of the state file: its key and its value taken from a snapshot. The file and the
+// help's list of its keys both come from kStateFields, in its order.
+struct StateField {
+    const char* key;
+    std::string (*value)(const EmulatorSnapshot&);
+};
+extern const std::array<StateField, 15> kStateFields;
 
 // key=value lines, one a field, for the state file.
 std::string FormatStateReport(const EmulatorSnapshot& snapshot);

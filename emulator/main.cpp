@@ -3,10 +3,17 @@
 #include "ReaderEmulator.h"
 #include "WakeUp.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -22,6 +29,25 @@ void Report() {
     if (g_emulator != nullptr) {
         g_emulator->requestStateReport();
     }
+}
+
+// The port and a line end to `fd`, which is then closed: the end of file tells the program that
+// started us that nothing more comes. Empty, or the reason it failed.
+std::string SignalReady(int fd, std::uint16_t port) {
+    const std::string text = std::to_string(port) + '\n';
+#ifdef _WIN32
+    const bool written = ::_write(fd, text.data(), static_cast<unsigned>(text.size())) ==
+                         static_cast<int>(text.size());
+    const bool closed = ::_close(fd) == 0;
+#else
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const bool closed = ::close(fd) == 0;
+#endif
+    if (written && closed) {
+        return {};
+    }
+    return "cannot write the port to file descriptor " + std::to_string(fd) + ": " +
+           std::strerror(errno);
 }
 
 } // namespace
@@ -57,6 +83,13 @@ int main(int argc, char** argv) {
     std::cout << "zelkor-emu ready: reader " << zelkor::AddressToText(endpoint.address) << " port "
               << endpoint.port << ", answering server "
               << zelkor::AddressToText(options.serverAddress) << std::endl;
+    if (options.readyFd >= 0) {
+        error = SignalReady(options.readyFd, endpoint.port);
+        if (!error.empty()) {
+            std::cerr << "zelkor-emu: " << error << '\n';
+            return 1;
+        }
+    }
     emulator.run();
     g_emulator = nullptr;
     return 0;

@@ -1,10 +1,11 @@
 #include "CtlProcesses.h"
 
+#include "EmulatorSignals.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -53,15 +54,13 @@ ino_t Inode(const std::string& path) {
 EmulatorProcess::EmulatorProcess(const std::string& address, const std::vector<std::string>& flags,
                                  const std::map<std::string, std::string>& environment)
     : address_(address), stateFile_(TempPath("state")) {
+    test::ReadyPipe ready;
     std::vector<std::string> arguments{"--ip", address, "--port", "0", "--state-file", stateFile_};
+    const std::vector<std::string> readyFlags = ready.readyFlags();
+    arguments.insert(arguments.end(), readyFlags.begin(), readyFlags.end());
     arguments.insert(arguments.end(), flags.begin(), flags.end());
     process_ = std::make_unique<test::ChildProcess>(ZELKOR_EMU_PATH, arguments, environment);
-    const std::string ready = process_->readLine();
-    std::smatch match;
-    if (!std::regex_search(ready, match, std::regex("ready: reader \\S+ port (\\d+)"))) {
-        throw std::runtime_error("zelkor-emu did not get ready: " + ready);
-    }
-    port_ = std::stoi(match[1]);
+    port_ = ready.port(test::ChildProcess::kPatience);
 }
 
 EmulatorProcess::~EmulatorProcess() {
@@ -90,15 +89,7 @@ std::map<std::string, std::string> EmulatorProcess::stop() {
 }
 
 std::map<std::string, std::string> EmulatorProcess::readState() const {
-    std::map<std::string, std::string> state;
-    std::istringstream lines(ReadFile(stateFile_));
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t equals = line.find('=');
-        if (equals != std::string::npos) {
-            state[line.substr(0, equals)] = line.substr(equals + 1);
-        }
-    }
-    return state;
+    return test::ReadStateFile(stateFile_);
 }
 
 CtlResult RunCtl(const std::vector<std::string>& arguments, int port,

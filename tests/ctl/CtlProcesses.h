@@ -13,7 +13,7 @@
 // zelkor-emu and zelkor-ctl as child processes, as a user's shell runs them. Loopback only.
 namespace zelkor::ctltest {
 
-// zelkor-emu on a free port with a state file, from its ready line until it is stopped.
+// zelkor-emu on a free port with a state file, from its ready signal until it is stopped.
 class EmulatorProcess {
 public:
     // `address`: the reader's 127.0.0.x; `flags`: further flags of zelkor-emu; `environment`:

@@ -47,8 +47,8 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 a11y_wizard_setup() {
     ZELKOR_DEMO="$1"
     ZELKOR_EMU="$2"
-    READER=127.0.0.199
-    SERVER=127.0.0.72
+    READER="$ZELKOR_READER_ADDRESS"
+    SERVER="$ZELKOR_SERVER_ADDRESS"
     unset LD_LIBRARY_PATH
     # The walks import their driver from the source tree, which stays as it is.
     export PYTHONDONTWRITEBYTECODE=1

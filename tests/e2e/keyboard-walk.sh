@@ -7,8 +7,7 @@
 #   keyboard-walk.sh EMULATOR PICTURES_DIR PROGRAM [ARGUMENT...]
 #
 # PICTURES_DIR ("" for none) receives a PNG of the warning and of each page. Both addresses are
-# 127.0.0.1: wine sends from 127.0.0.1 whatever loopback address it is given, so the reader is told
-# apart by its port.
+# ZELKOR_WINE_ADDRESS (scripts/lib/zelkor.bash tells why); the reader is told apart by its port.
 ZELKOR_EMU="$1"
 pictures="$2"
 shift 2
@@ -16,7 +15,7 @@ program=("$@")
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/xharness.bash"
 
-ADDRESS=127.0.0.1
+ADDRESS="$ZELKOR_WINE_ADDRESS"
 # The program sets the reader's clock from its own local time; the emulator's starts hours off.
 export TZ=UTC0
 EMULATOR_TZ=EMU-5

@@ -22,8 +22,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/xharness.bash"
 source "$here/wizard.bash"
 
-READER=127.0.0.199
-SERVER=127.0.0.72
+READER="$ZELKOR_READER_ADDRESS"
+SERVER="$ZELKOR_SERVER_ADDRESS"
 WRONG_SERVER=127.0.0.73
 
 unset LD_LIBRARY_PATH

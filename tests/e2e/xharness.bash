@@ -6,10 +6,12 @@
 # library through ZELKOR_READER_PORT, so tests may run side by side.
 
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/zelkor.bash"
 
 HARNESS_TMP="$(mktemp -d "${TMPDIR:-/tmp}/zelkor-e2e.XXXXXX")"
+# start_emulator's state file and output go with the other logs.
+EMU_DIR="$HARNESS_TMP"
 HARNESS_PIDS=()
-HARNESS_NAME="$(basename "$0")"
 # Qt wants a private runtime directory; one inside our own keeps the runs apart.
 export XDG_RUNTIME_DIR="$HARNESS_TMP/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
@@ -32,6 +34,7 @@ harness_cleanup() {
     for ((i = ${#HARNESS_PIDS[@]} - 1; i >= 0; i--)); do
         harness_stop_pid "${HARNESS_PIDS[i]}"
     done
+    stop_emulator
     if [ "$status" -ne 0 ]; then
         harness_dump_logs
     fi
@@ -51,13 +54,6 @@ harness_dump_logs() {
         tail -n 30 "$log" >&2
     done
 }
-
-fail() {
-    echo "$HARNESS_NAME: FAIL: $*" >&2
-    exit 1
-}
-
-note() { echo "$HARNESS_NAME [${SECONDS}s]: $*"; }
 
 # Under LeakSanitizer, programs on a real X server get the desktop libraries' suppressions on top
 # of those the run names (LSan takes a single suppressions file).
@@ -143,31 +139,7 @@ title_bar() {
     [ "$FRAME_TOP" -gt "$FRAME_BOTTOM" ]
 }
 
-# start_emulator FLAG...: zelkor-emu on loopback with a state file and a free port; sets EMU_PID,
-# EMU_STATE and ZELKOR_READER_PORT.
-start_emulator() {
-    EMU_STATE="$HARNESS_TMP/emulator.state"
-    spawn emulator.out "$ZELKOR_EMU" --port 0 --state-file "$EMU_STATE" "$@"
-    EMU_PID=$LAST_PID
-    wait_for 10 "the emulator's ready line" grep -qs ' ready: ' "$HARNESS_TMP/emulator.out"
-    ZELKOR_READER_PORT="$(sed -n 's/.* port \([0-9][0-9]*\),.*/\1/p' "$HARNESS_TMP/emulator.out")"
-    [ -n "$ZELKOR_READER_PORT" ] || fail "no port in the emulator's ready line"
-    export ZELKOR_READER_PORT
-}
-
-# Asks the running emulator for its state report (SIGUSR1) and reads it into EMU[key].
-declare -A EMU=()
-read_emulator_state() {
-    rm -f "$EMU_STATE"
-    kill -USR1 "$EMU_PID" 2>/dev/null || fail "the emulator is not running"
-    wait_for 5 "the emulator's state report" test -s "$EMU_STATE"
-    EMU=()
-    local key value
-    while IFS='=' read -r key value; do
-        EMU[$key]="$value"
-    done <"$EMU_STATE"
-}
-
+# The emulator: start_emulator, read_emulator_state and EMU[key] of scripts/lib/zelkor.bash.
 emulator_has() { # KEY OP NUMBER, OP as for test(1): -ge, -eq, ...
     read_emulator_state
     [ "${EMU[$1]:-}" != "" ] && [ "${EMU[$1]}" "$2" "$3" ]

@@ -4,28 +4,22 @@
 # order, with none skipped. Loopback only.
 #   run-after-run.sh ZELKOR-EMU LIST-TRANSACTIONS
 set -euo pipefail
-emu="$1"
+ZELKOR_EMU="$1"
 lister="$2"
+source "$(dirname "$0")/../../scripts/lib/zelkor.bash"
 work="$(mktemp -d)"
-source "$(dirname "$0")/emulator.bash"
+EMU_DIR="$work"
 trap 'stop_emulator; rm -rf "$work"' EXIT
 
 reader=127.0.0.196
-server=127.0.0.72
+server="$ZELKOR_SERVER_ADDRESS"
 # Generated traffic, so that transactions keep coming while neither run is there.
-start_emulator "$emu" "$work" --ip "$reader" --server "$server" --rate 40 --seed 11 \
-    --state-file "$work/state"
-export ZELKOR_READER_PORT="$emu_port"
+start_emulator --ip "$reader" --server "$server" --rate 40 --seed 11
 
 # The number of transactions the reader holds, from its state report.
 held() {
-    rm -f "$work/state"
-    kill -USR1 "$emu_pid"
-    for _ in $(seq 1 100); do
-        [[ -s "$work/state" ]] && break
-        sleep 0.02
-    done
-    sed -n 's/^held=//p' "$work/state"
+    read_emulator_state
+    echo "${EMU[held]}"
 }
 
 # The first run: "Reader ON" and a few generated ones, then it ends.
@@ -38,8 +32,8 @@ until [[ "$(held)" -ge 3 ]]; do sleep 0.05; done
 cat "$work/first" "$work/second" | cut -d' ' -f1 >"$work/numbers"
 echo "first run: $(tr '\n' ' ' <"$work/first" | cut -c1-200)"
 echo "second run: $(wc -l <"$work/second") listed, from $(head -n1 "$work/second")"
-[[ "$(wc -l <"$work/first")" -eq 3 ]] || { echo "the first run listed no 3" >&2; exit 1; }
-[[ "$(wc -l <"$work/second")" -ge 2 ]] || { echo "the second run found nothing waiting" >&2; exit 1; }
+[[ "$(wc -l <"$work/first")" -eq 3 ]] || fail "the first run listed no 3"
+[[ "$(wc -l <"$work/second")" -ge 2 ]] || fail "the second run found nothing waiting"
 expected="$(seq 1 "$(wc -l <"$work/numbers")")"
 if [[ "$(cat "$work/numbers")" != "$expected" ]]; then
     echo "listed over both runs (expected 1, 2, 3 ... each once):" >&2

@@ -5,20 +5,15 @@
 #   deb-package.sh BUILD_DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)"
+source "$(dirname "$0")/../../scripts/lib/zelkor.bash"
 work="$(mktemp -d)"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 installed=0
 cleanup() {
-    [ "$installed" -eq 0 ] || $sudo apt-get purge -y zelkor >/dev/null 2>&1 || true
+    [ "$installed" -eq 0 ] || as_root apt-get purge -y zelkor >/dev/null 2>&1 || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
 unset LD_LIBRARY_PATH
 ! dpkg -s zelkor >/dev/null 2>&1 || fail "a zelkor package is installed already; remove it first"
 
@@ -40,7 +35,7 @@ DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log"
     fail "cmake --install failed"
 (cd "$work/root/usr" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) >"$work/expected"
 
-(cd "$work" && $sudo apt-get install -y "./$(basename "$deb")" >"$work/apt.log" 2>&1) ||
+(cd "$work" && as_root apt-get install -y "./$(basename "$deb")" >"$work/apt.log" 2>&1) ||
     { cat "$work/apt.log" >&2; fail "apt-get install of the package failed"; }
 installed=1
 dpkg -L zelkor | while read -r path; do
@@ -63,7 +58,7 @@ kill -0 "$demo" 2>/dev/null || fail "the installed zelkor-demo ended on its own:
 kill -KILL "$demo"
 wait "$demo" 2>/dev/null || true
 
-$sudo apt-get purge -y zelkor >"$work/remove.log" 2>&1 || fail "apt-get purge failed"
+as_root apt-get purge -y zelkor >"$work/remove.log" 2>&1 || fail "apt-get purge failed"
 installed=0
 ! dpkg -s zelkor >/dev/null 2>&1 || fail "the package is still listed after its removal"
 while read -r path; do

@@ -6,17 +6,14 @@
 # CFLAGS go to both builds of the program (the sanitizers of a sanitized library).
 set -euo pipefail
 build="$(cd "$1" && pwd)"
-emu="$2"
+ZELKOR_EMU="$2"
 extra="${3:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../scripts/lib/zelkor.bash"
 work="$(mktemp -d)"
-source "$here/../hardening/emulator.bash"
+EMU_DIR="$work"
 trap 'stop_emulator; rm -rf "$work"' EXIT
 unset LD_LIBRARY_PATH
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install failed"
@@ -44,14 +41,14 @@ cmake --build "$work/consumer" >>"$work/consumer.log" 2>&1 ||
     { cat "$work/consumer.log" >&2; fail "the program does not build against Zelkor::Zelkor"; }
 
 reader=127.0.0.186
-host=127.0.0.72
+host="$ZELKOR_SERVER_ADDRESS"
 for caller in "$work/caller-pc" "$work/consumer/caller"; do
     # ldd's whole output first: grep -q in a pipe may end ldd early, which pipefail counts.
     libraries="$(ldd "$caller")"
     grep -q "libZelkor.so.* => $libdir/" <<<"$libraries" || fail "$caller does not load the installed library: $libraries"
     # A reader of its own for each program, so each sees the reader's greeting as number 1.
-    start_emulator "$emu" "$work" --ip "$reader" --server "$host" --rate 0
-    ZELKOR_READER_PORT="$emu_port" "$caller" "$reader" "$host" >"$work/out" 2>&1 ||
+    start_emulator --ip "$reader" --server "$host" --rate 0
+    "$caller" "$reader" "$host" >"$work/out" 2>&1 ||
         { cat "$work/out" >&2; fail "$caller failed"; }
     stop_emulator
     cat "$work/out"

@@ -5,7 +5,8 @@ set -uo pipefail
 beside="$(cd "$(dirname "$0")/../../scripts" && pwd)/beside-the-run"
 work="$(mktemp -d)"
 failures=0
-fail() {
+# Each check that does not hold is told, and the run goes on to the next.
+failed() {
     echo "FAILED: $*"
     failures=$((failures + 1))
 }
@@ -28,7 +29,7 @@ BESIDE="$beside" "$work/run" "$work" >"$work/said" &
 run=$!
 deadline=$((SECONDS + 30))
 until grep -q started "$work/said" 2>/dev/null; do
-    [ $SECONDS -lt $deadline ] || { fail "the command did not start beside the run"; break; }
+    [ $SECONDS -lt $deadline ] || { failed "the command did not start beside the run"; break; }
     sleep 0.05
 done
 group="$(cat "$work/group" 2>/dev/null)"
@@ -37,7 +38,7 @@ wait "$run" 2>/dev/null
 deadline=$((SECONDS + 30))
 while [ -n "$group" ] && [ "$group" -gt 1 ] && pgrep -g "$group" >/dev/null; do
     if [ $SECONDS -ge $deadline ]; then
-        fail "the command's group $group lives on after the run was killed: $(pgrep -a -g "$group")"
+        failed "the command's group $group lives on after the run was killed: $(pgrep -a -g "$group")"
         kill -KILL -- "-$group"
         break
     fi
@@ -51,12 +52,12 @@ beside_pid=$!
 exec {alive}>"$work/pipe2"
 wait "$beside_pid"
 status=$?
-[ "$status" -eq 3 ] || fail "a command ending with 3 gave $status"
-pgrep -g "$beside_pid" >/dev/null && fail "left behind: $(pgrep -a -g "$beside_pid")"
+[ "$status" -eq 3 ] || failed "a command ending with 3 gave $status"
+pgrep -g "$beside_pid" >/dev/null && failed "left behind: $(pgrep -a -g "$beside_pid")"
 exec {alive}>&-
 
 "$beside" true </dev/null 2>/dev/null
-[ $? -eq 64 ] || fail "started outside a session of its own, it ran anyway"
+[ $? -eq 64 ] || failed "started outside a session of its own, it ran anyway"
 
 rm -rf "$work"
 [ "$failures" -eq 0 ] && echo "beside the run: ended with its run, status handed back"

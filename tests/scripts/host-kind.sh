@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/host-runs-32bit answers "no" only when the kernel refuses a 32-bit program, and a probe
-# that fails otherwise stops the run; scripts/host-kind.bash reads that one answer the same way
-# for every script. Probes stand in for the real one through ZELKOR_32BIT_PROBE.
+# that fails otherwise stops the run; zelkor_host_kind (scripts/lib/zelkor.bash) reads that one
+# answer the same way for every script. Probes stand in for the real one through ZELKOR_32BIT_PROBE.
 set -uo pipefail
 scripts="$(cd "$(dirname "$0")/../../scripts" && pwd)"
 work="$(mktemp -d)"
@@ -52,7 +52,7 @@ TABLE
 read_kind() { # PROBE [ZELKOR_RUNS_32BIT]
     env -u ZELKOR_RUNS_32BIT -u ZELKOR_NO_32BIT_REASON ZELKOR_32BIT_PROBE="$work/$1" \
         ${2:+ZELKOR_RUNS_32BIT="$2"} bash -c \
-        'source "$1/host-kind.bash"; echo "$ZELKOR_RUNS_32BIT:$ZELKOR_NO_32BIT_REASON"' \
+        'source "$1/lib/zelkor.bash"; zelkor_host_kind; echo "$ZELKOR_RUNS_32BIT:$ZELKOR_NO_32BIT_REASON"' \
         _ "$scripts" 2>/dev/null
 }
 # probe | ZELKOR_RUNS_32BIT given | status | what the script goes on with

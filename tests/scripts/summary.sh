@@ -7,7 +7,8 @@ summary="$(cd "$(dirname "$0")/../../scripts" && pwd)/test-summary"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
-fail() {
+# Each check that does not hold is told, and the run goes on to the next.
+failed() {
     echo "FAILED: $*"
     failures=$((failures + 1))
 }
@@ -38,7 +39,7 @@ CMAKE
 run_stage() { # NAME [CMAKE ARGUMENTS]
     local name="$1"
     shift
-    cmake -S "$work" -B "$work/$name" "$@" >/dev/null || fail "$name: cmake"
+    cmake -S "$work" -B "$work/$name" "$@" >/dev/null || failed "$name: cmake"
     ctest --test-dir "$work/$name" --output-junit "$work/$name.xml" >/dev/null 2>&1
 }
 run_stage clean
@@ -47,25 +48,25 @@ run_stage red -DWITH_FAILURES=ON
 known=(--known needs-32-bit-host --known needs-tmpfs-mount)
 output="$("$summary" "${known[@]}" "clean=$work/clean=$work/clean.xml" fuzz=passed)"
 status=$?
-[ "$status" -eq 0 ] || fail "a run whose tests not run all have named reasons gave $status: $output"
+[ "$status" -eq 0 ] || failed "a run whose tests not run all have named reasons gave $status: $output"
 for line in "clean  1  0  1  1" "skipped  clean: skips.named (cannot mount a tmpfs here (needs-tmpfs-mount); named above)" \
     "not run  clean: disabled.named (disabled: needs-32-bit-host; named above)" "all stages passed"; do
-    [[ "$(tr -s ' ' <<<"$output")" == *"$(tr -s ' ' <<<"$line")"* ]] || fail "clean run: no line \"$line\" in: $output"
+    [[ "$(tr -s ' ' <<<"$output")" == *"$(tr -s ' ' <<<"$line")"* ]] || failed "clean run: no line \"$line\" in: $output"
 done
 
 # The same skips with no reason named fail the run.
 output="$("$summary" "clean=$work/clean=$work/clean.xml")"
-[ $? -eq 1 ] || fail "skips whose reasons were not named passed the run: $output"
+[ $? -eq 1 ] || failed "skips whose reasons were not named passed the run: $output"
 
 output="$("$summary" "${known[@]}" "red=$work/red=$work/red.xml" "win=$work/win=$work/none.xml" \
     fuzz=failed)"
 status=$?
-[ "$status" -eq 1 ] || fail "a red run gave $status"
+[ "$status" -eq 1 ] || failed "a red run gave $status"
 for line in "red 1 1 2 3" "win not reached" "fuzz failed" "failed red: fails" \
     "skipped red: skips.unnamed (strace may not trace here; not a reason this run named: fails it)" \
     "not run red: disabled.unnamed (disabled: no reason given; not a reason this run named: fails it)" \
     "not run red: never.built (Unable to find executable" "FAILED: red, win, fuzz"; do
-    [[ "$(tr -s ' ' <<<"$output")" == *"$(tr -s ' ' <<<"$line")"* ]] || fail "red run: no line \"$line\" in: $output"
+    [[ "$(tr -s ' ' <<<"$output")" == *"$(tr -s ' ' <<<"$line")"* ]] || failed "red run: no line \"$line\" in: $output"
 done
 
 [ "$failures" -eq 0 ] && echo "summary: every outcome as expected"

@@ -4,28 +4,28 @@
 #   ctl-exe-against-linux-emu.sh ZELKOR-CTL.EXE LINUX-ZELKOR-EMU
 set -euo pipefail
 ctl_exe="$1"
-emu="$2"
+ZELKOR_EMU="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
 source "$here/wine.bash"
 source "$here/ctl-table.bash"
-source "$here/../hardening/emulator.bash"
+work="$(mktemp -d)"
+EMU_DIR="$work"
 trap 'stop_emulator; rm -rf "$work"' EXIT
 
-ctl() { run_wine "$ctl_exe" --reader 127.0.0.1 --host 127.0.0.1 "$@"; }
+address="$ZELKOR_WINE_ADDRESS"
+ctl() { run_wine "$ctl_exe" --reader "$address" --host "$address" "$@"; }
 # wine itself, not a shell around it, so that the signal reaches the program.
 ctl_in_background() {
-    "$wine_command" "$ctl_exe" --reader 127.0.0.1 --host 127.0.0.1 "$@" >"$work/follow.out" 2>&1 &
+    "$wine_command" "$ctl_exe" --reader "$address" --host "$address" "$@" >"$work/follow.out" 2>&1 &
 }
 file_setting() { echo "Z:${1//\//\\}"; }
 report_state() {
-    [[ "$emu_pid" =~ ^[1-9][0-9]*$ ]] || fail "no emulator running to report its state"
-    kill -USR1 "$emu_pid"
+    [[ "$EMU_PID" =~ ^[1-9][0-9]*$ ]] || fail "no emulator running to report its state"
+    kill -USR1 "$EMU_PID"
 }
 
-state_file="$work/state"
-start_emulator "$emu" "$work" "${table_reader[@]}" --state-file "$state_file"
+start_emulator "${table_reader[@]}"
+state_file="$EMU_STATE"
 run_ctl_table
-stop_emulator
-start_emulator "$emu" "$work" "${follow_reader[@]}" --state-file "$state_file"
+start_emulator "${follow_reader[@]}"
 run_follow_stop

@@ -1,14 +1,14 @@
-# Sourced by the Windows tests: zelkor-ctl's command table against one emulated reader on
-# 127.0.0.1, the same cases whichever side runs under wine. The caller defines
+# Sourced by the Windows tests after wine.bash: zelkor-ctl's command table against one emulated
+# reader on ZELKOR_WINE_ADDRESS, the same cases whichever side runs under wine. The caller defines
 #   ctl ARGS...           runs the command line against the reader (ZELKOR_READER_PORT set)
 #   ctl_in_background ARGS...   the same in the background, its output in $work/follow.out
 #   report_state          asks the emulator to write its state file (or nothing, where it
 #                         writes it by itself)
 #   file_setting PATH     PATH as the command line's side names it (wine: drive Z:)
-# and sets emu_port, state_file and work.
+# and sets EMU_PORT, state_file and work.
 
 # The reader the table expects, as zelkor-emu's arguments.
-table_reader=(--ip 127.0.0.1 --server 127.0.0.1 --rate 0 --version "Table reader 2.1"
+table_reader=(--ip "$ZELKOR_WINE_ADDRESS" --server "$ZELKOR_WINE_ADDRESS" --rate 0 --version "Table reader 2.1"
     --serial 1011121314152A000000000000000000)
 
 tab=$'\t'
@@ -33,10 +33,10 @@ expect_state() {
     local key="$1" value="$2"
     report_state
     for _ in $(seq 1 200); do
-        grep -qx "$key=$value" "$state_file" 2>/dev/null && return 0
+        read_state_file "$state_file" && [ "${EMU[$key]:-}" = "$value" ] && return 0
         sleep 0.1
     done
-    fail "the reader's $key is not $value: $(grep "^$key=" "$state_file" 2>/dev/null)"
+    fail "the reader's $key is not $value: ${EMU[$key]:-}"
 }
 
 run_ctl_table() {
@@ -48,7 +48,7 @@ run_ctl_table() {
         read -r -a argv <<<"$args"
         argv=("${argv[@]//_/ }")
         code=0
-        out="$(ZELKOR_READER_PORT="$emu_port" ctl "${argv[@]}" 2>"$work/err" | tr -d '\r')" || code=$?
+        out="$(ZELKOR_READER_PORT="$EMU_PORT" ctl "${argv[@]}" 2>"$work/err" | tr -d '\r')" || code=$?
         [ "$code" -eq "$status" ] || fail "'$args' ended with $code, not $status: $(cat "$work/err")"
         case "$expected" in
         IGNORE) ;;
@@ -72,7 +72,7 @@ run_ctl_table() {
     for args in "${usage_cases[@]}"; do
         code=0
         rm -f "$work/usage.trace"
-        out="$(ZELKOR_TRACE="$(file_setting "$work/usage.trace")" ZELKOR_READER_PORT="$emu_port" \
+        out="$(ZELKOR_TRACE="$(file_setting "$work/usage.trace")" ZELKOR_READER_PORT="$EMU_PORT" \
             ctl $args 2>"$work/err")" || code=$?
         [ "$code" -eq 64 ] && [ -z "$out" ] || fail "'$args' ended with $code, printing: $out"
         grep -q "zelkor-ctl: " "$work/err" || fail "'$args' told nothing: $(cat "$work/err")"
@@ -94,12 +94,12 @@ run_ctl_table() {
 # call trace ends with DllStop, which a program cut short never makes) and the reader counts
 # exactly the lines printed as handed over. wine ends a program cut short with status 0 too, so
 # the status alone tells nothing.
-follow_reader=(--ip 127.0.0.1 --server 127.0.0.1 --rate 40)
+follow_reader=(--ip "$ZELKOR_WINE_ADDRESS" --server "$ZELKOR_WINE_ADDRESS" --rate 40)
 run_follow_stop() {
     rm -f "$state_file"
     # $! names the last job this shell started; ctl_in_background must have started one.
     local before="${!:-}"
-    ZELKOR_TRACE="$(file_setting "$work/trace")" ZELKOR_READER_PORT="$emu_port" \
+    ZELKOR_TRACE="$(file_setting "$work/trace")" ZELKOR_READER_PORT="$EMU_PORT" \
         ctl_in_background audit --follow
     local pid="${!:-}"
     [[ "$pid" =~ ^[1-9][0-9]*$ && "$pid" != "$before" ]] ||
@@ -109,7 +109,8 @@ run_follow_stop() {
     for _ in $(seq 1 600); do
         kill -0 "$pid" 2>/dev/null || fail "audit --follow ended by itself: $(cat "$work/follow.out")"
         report_state
-        handed="$(sed -n 's/^handed_over=//p' "$state_file" 2>/dev/null || true)"
+        handed=0
+        ! read_state_file "$state_file" || handed="${EMU[handed_over]:-0}"
         [ "${handed:-0}" -lt 2 ] || break
         sleep 0.1
     done

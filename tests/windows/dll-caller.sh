@@ -4,17 +4,18 @@
 #   dll-caller.sh CALLER.EXE LINUX-ZELKOR-EMU
 set -euo pipefail
 caller="$1"
-emu="$2"
+ZELKOR_EMU="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
 source "$here/wine.bash"
-source "$here/../hardening/emulator.bash"
+work="$(mktemp -d)"
+EMU_DIR="$work"
 trap 'stop_emulator; rm -rf "$work"' EXIT
 
-start_emulator "$emu" "$work" --ip 127.0.0.1 --server 127.0.0.1 --rate 0 \
+address="$ZELKOR_WINE_ADDRESS"
+start_emulator --ip "$address" --server "$address" --rate 0 \
     --version "Windows caller's reader" --serial 1011121314152A000000000000000000
 status=0
-ZELKOR_READER_PORT="$emu_port" run_wine "$caller" 127.0.0.1 127.0.0.1 >"$work/out" 2>&1 || status=$?
+run_wine "$caller" "$address" "$address" >"$work/out" 2>&1 || status=$?
 tr -d '\r' <"$work/out" >"$work/lines"
 cat "$work/lines"
 [ "$status" -eq 0 ] || fail "the caller's checks failed (status $status)"

@@ -12,7 +12,6 @@ WINEPREFIX, WINEARCH and WINELOADER name the kit's wine, as for the other tests 
 """
 import os
 import random
-import re
 import signal
 import sqlite3
 import subprocess
@@ -20,6 +19,11 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import zelkor_emulator  # noqa: E402
+
+# wine's datagrams leave from 127.0.0.1 whatever loopback address is asked for.
+WINE_ADDRESS = "127.0.0.1"
 USAGE_ERROR = 64
 FORCED_ENDS = 5
 PATIENCE = 90.0
@@ -30,52 +34,14 @@ def fail(message):
     sys.exit(1)
 
 
-class Emulator:
-    """The Linux emulator on 127.0.0.1, a port of its own; its state file read on demand."""
+class Emulator(zelkor_emulator.Emulator):
+    """The Linux emulator on the address wine's side uses for both ends, a port of its own."""
 
     def __init__(self, program, work, flags):
-        self.state_file = os.path.join(work, "state")
-        self.process = subprocess.Popen(
-            [program, "--ip", "127.0.0.1", "--server", "127.0.0.1", "--port", "0", "--state-file",
-             self.state_file] + flags,
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        ready = self.process.stdout.readline()
-        match = re.search(r"ready: reader \S+ port (\d+)", ready)
-        if not match:
-            end(self.process)
-            fail("zelkor-emu did not get ready: " + ready)
-        self.port = int(match.group(1))
-
-    def state(self):
-        # The report is written aside and renamed into place: a new inode is a whole new report.
-        before = self._inode()
-        if self.process.poll() is not None:
-            fail(f"zelkor-emu ended by itself with {self.process.returncode}")
-        self.process.send_signal(signal.SIGUSR1)
-        deadline = time.monotonic() + 10
-        while self._inode() in (before, 0):
-            if time.monotonic() > deadline:
-                fail("zelkor-emu wrote no state report")
-            time.sleep(0.005)
-        return self._read()
+        super().__init__(program, work, ["--ip", WINE_ADDRESS, "--server", WINE_ADDRESS] + flags)
 
     def handed_over(self):
         return int(self.state()["handed_over"])
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait()
-        return self._read()
-
-    def _inode(self):
-        try:
-            return os.stat(self.state_file).st_ino
-        except FileNotFoundError:
-            return 0
-
-    def _read(self):
-        with open(self.state_file) as report:
-            return dict(line.rstrip("\n").split("=", 1) for line in report if "=" in line)
 
 
 def end(process):
@@ -90,7 +56,7 @@ def windows_path(path):
 
 
 def ctl_command(ctl_exe, store, *extra):
-    return [os.environ["WINELOADER"], ctl_exe, "--reader", "127.0.0.1", "--host", "127.0.0.1",
+    return [os.environ["WINELOADER"], ctl_exe, "--reader", WINE_ADDRESS, "--host", WINE_ADDRESS,
             "audit", "--store", store] + list(extra)
 
 
@@ -106,7 +72,7 @@ def stored_numbers(database):
         return []
     with sqlite3.connect(database) as connection:
         return [row[0] for row in connection.execute(
-            "SELECT number FROM transactions WHERE reader = '127.0.0.1' ORDER BY number")]
+            "SELECT number FROM transactions WHERE reader = ? ORDER BY number", (WINE_ADDRESS,))]
 
 
 def check_acknowledged_stored_once(database, handed_over, when):

@@ -11,6 +11,7 @@
 # persistent server never begins to shut down, so no client can meet it closing.
 # WINEPREFIX and WINELOADER as for the tests (wine.bash); the server is the one beside the loader.
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/zelkor.bash"
 : "${WINEPREFIX:?WINEPREFIX must name the wine prefix of the kit}"
 : "${WINELOADER:?WINELOADER must name the wine loader of the kit}"
 wineserver="$(dirname "$WINELOADER")/wineserver"
@@ -21,11 +22,6 @@ pid_file="$WINEPREFIX/../wineserver.pid"
 # An earlier server of the prefix (wineboot's, or a program's run by hand) ends by itself within
 # seconds of its last client; one that does not is a persistent one left by an interrupted run.
 patience=60
-
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
 
 # The pid of the prefix's running server, or nothing: the wineserver whose folder (its working
 # directory) is named after the prefix's device and inode, as wine names it.

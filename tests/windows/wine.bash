@@ -1,9 +1,8 @@
 # Sourced by the Windows tests: runs a Windows program under wine, in the kit's own prefix and
-# through wine's own loader for the kit (WINELOADER: /usr/lib/wine/wine for win32,
-# /usr/lib/wine/wine64 for win64; never Debian's /usr/bin/wine wrapper, which picks wine32
-# whenever it is installed), without wine's debug output.
-# wine binds a loopback address that no interface holds to 0.0.0.0, so its datagrams leave from
-# 127.0.0.1: every test here uses 127.0.0.1 for both ends and tells the readers apart by port.
+# through wine's own loader for the kit (WINELOADER: ZELKOR_WINE32_LOADER or ZELKOR_WINE64_LOADER
+# of scripts/lib/zelkor.bash, which it sources too), without wine's debug output. Every test here
+# uses ZELKOR_WINE_ADDRESS for both ends and tells the readers apart by port.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/zelkor.bash"
 : "${WINEPREFIX:?WINEPREFIX must name the kit's wine prefix}"
 : "${WINEARCH:?WINEARCH must name the kit: win32 or win64}"
 : "${WINELOADER:?WINELOADER must name wine's loader for the kit}"
@@ -14,10 +13,6 @@ export ZELKOR_TRIES=10 ZELKOR_TRY_MS=1000
 wine_command="$WINELOADER"
 run_wine() {
     "$wine_command" "$@"
-}
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
 }
 
 # unpack_kit_zip BUILD_DIR KIT WORK: makes the kit's ZIP as cpack does, unpacks it into WORK and

@@ -2,6 +2,7 @@
 // command line, and the program's start, ready line and clean end on a signal. Malformed requests
 // are the hardening tests' bounds.
 #include "ChildProcess.h"
+#include "EmulatorSignals.h"
 #include "EventCodes.h"
 #include "LinkEnvironment.h"
 #include "ReaderClock.h"
@@ -201,6 +202,7 @@ const FlagCase kFlags[] = {
     {"--fail", "GetDumping=6", "GetDumping=5"},
     {"--seed", "42", "seed"},
     {"--state-file", "/tmp/state", ""},
+    {"--ready-fd", "3", "-1"},
     {"--help", nullptr, nullptr},
 };
 
@@ -347,16 +349,22 @@ TEST(EmulatorProgram, UnknownFlagEndsWithStatus2) {
 
 class EmulatorSignal : public ::testing::TestWithParam<int> {};
 
-TEST_P(EmulatorSignal, ReadyLineAnswersAndEndsCleanly) {
+// The port comes through --ready-fd; the line for people names the same one.
+TEST_P(EmulatorSignal, ReadySignalAnswersAndEndsCleanly) {
     const std::string stateFile = ::testing::TempDir() + "zelkor-emu-state-" +
                                   std::to_string(::getpid()) + "-" + std::to_string(GetParam());
-    EmulatorProcess program({"--ip", "127.0.0.222", "--port", "0", "--rate", "0", "--memtime",
-                             "6000", "--dumping", "40", "--state-file", stateFile});
-    const std::string ready = program.readLine();
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(ready, match, std::regex("reader 127\\.0\\.0\\.222 port (\\d+)")))
-        << ready;
-    const Endpoint reader{Loopback(222), static_cast<std::uint16_t>(std::stoi(match[1]))};
+    ReadyPipe ready;
+    std::vector<std::string> arguments{"--ip",      "127.0.0.222", "--port",       "0",
+                                       "--rate",    "0",           "--memtime",    "6000",
+                                       "--dumping", "40",          "--state-file", stateFile};
+    for (const std::string& flag : ready.readyFlags()) {
+        arguments.push_back(flag);
+    }
+    EmulatorProcess program(arguments);
+    const std::uint16_t port = ready.port(ChildProcess::kPatience);
+    EXPECT_EQ(program.readLine(), "zelkor-emu ready: reader 127.0.0.222 port " +
+                                      std::to_string(port) + ", answering server 127.0.0.72\n");
+    const Endpoint reader{Loopback(222), port};
 
     ReaderLink link;
     ASSERT_EQ(link.open({kLoopbackServer, 0}, reader, {3, milliseconds(500)}), 0u);
@@ -369,13 +377,11 @@ TEST_P(EmulatorSignal, ReadyLineAnswersAndEndsCleanly) {
 
     ASSERT_TRUE(program.signal(GetParam()));
     EXPECT_EQ(program.wait(), 0);
-    std::ifstream state(stateFile);
-    std::stringstream text;
-    text << state.rdbuf();
-    EXPECT_NE(text.str().find("memtime1=45\n"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("memtime2=6000\n"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("dumping2=40\n"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("requests=2\n"), std::string::npos) << text.str();
+    auto state = ReadStateFile(stateFile);
+    EXPECT_EQ(state["memtime1"], "45");
+    EXPECT_EQ(state["memtime2"], "6000");
+    EXPECT_EQ(state["dumping2"], "40");
+    EXPECT_EQ(state["requests"], "2");
     std::remove(stateFile.c_str());
 }
 
@@ -383,6 +389,38 @@ INSTANTIATE_TEST_SUITE_P(EmulatorProgram, EmulatorSignal, ::testing::Values(SIGI
                          [](const auto& info) {
                              return std::string(info.param == SIGINT ? "sigint" : "sigterm");
                          });
+
+// A descriptor it cannot write to: it says so and ends, rather than leave its starter waiting.
+TEST(EmulatorProgram, ReadyFdThatIsNotOpenEndsWithStatus1) {
+    ChildProcess program(ZELKOR_EMU_PATH,
+                         {"--ip", "127.0.0.222", "--port", "0", "--ready-fd", "1000"}, {},
+                         ChildProcess::kPatience, ChildProcess::Errors::WithOutput);
+    const std::string output = program.readRest();
+    EXPECT_EQ(program.wait(), 1);
+    EXPECT_NE(output.find("zelkor-emu: cannot write the port to file descriptor 1000"),
+              std::string::npos)
+        << output;
+}
+
+// The state file holds exactly the keys the help names, in the order it names them.
+TEST(Emulator, StateFileKeysAreThoseTheHelpNames) {
+    std::vector<std::string> written;
+    std::istringstream lines(FormatStateReport(EmulatorSnapshot{}));
+    for (std::string line; std::getline(lines, line);) {
+        written.push_back(line.substr(0, line.find('=')));
+    }
+    std::string help = EmulatorHelpText();
+    help = help.substr(help.find("--state-file"));
+    std::vector<std::string> listed;
+    const std::regex key("[a-z_0-9]+(?=,|\n|$)");
+    const std::string keys = help.substr(help.find("at exit: ") + 9);
+    for (auto it = std::sregex_iterator(keys.begin(), keys.end(), key);
+         it != std::sregex_iterator() && listed.size() < written.size(); ++it) {
+        listed.push_back(it->str());
+    }
+    EXPECT_EQ(written, listed) << help;
+    EXPECT_EQ(written.size(), kStateFields.size());
+}
 
 } // namespace
 } // namespace zelkor::test
