@@ -59,7 +59,6 @@ if(ZELKOR_QT_PREFIX)
     set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu/cmake CACHE PATH
         "The build machine's Qt's CMake packages")
     find_package(Qt6 6.2 REQUIRED COMPONENTS Core Gui Widgets)
-    add_subdirectory(reader)
     add_subdirectory(app)
     install(TARGETS zelkor-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
