@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResultCode.h"
+#include "convert/ResultCode.h"
 
 #include <QDateTime>
 #include <QWidget>

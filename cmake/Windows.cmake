@@ -8,16 +8,6 @@ else()
     set(ZELKOR_WINDOWS_KIT win32)
 endif()
 
-# Zelkor.def names each export with the bytes of its arguments (@N), as 32-bit stdcall needs.
-# Where no callee removes arguments (64-bit Windows, or a cdecl build) the same names stand
-# without it: writes that undecorated .def to OUT.
-function(zelkor_undecorated_def out)
-    set(decorated ${PROJECT_SOURCE_DIR}/zelkor/windows/Zelkor.def)
-    file(READ ${decorated} text)
-    string(REGEX REPLACE "@[0-9]+" "" text "${text}")
-    file(WRITE ${out} "${text}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${decorated})
-endfunction()
 # The programs beside Zelkor.dll, where Windows looks for it first.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 # The compiler's runtime linked into each program and the DLL: they need only Windows' own DLLs.

@@ -12,9 +12,33 @@
 #include "client/ReaderClient.h"
 
 #include <chrono>
+#include <cstddef>
 #include <mutex>
+#include <type_traits>
 
 namespace {
+
+// What an argument takes of the 32-bit stack, whatever this build's own sizes: a pointer is 4
+// there, and each argument fills whole 4-byte slots.
+template <typename Argument> constexpr std::size_t I686StackBytes() {
+    static_assert(std::is_pointer_v<Argument> || std::is_integral_v<Argument>,
+                  "only numbers and pointers cross the library's boundary");
+    return std::is_pointer_v<Argument> ? 4 : (sizeof(Argument) + 3) / 4 * 4;
+}
+
+template <typename Result, typename... Arguments>
+constexpr std::size_t ArgumentBytes(Result(ZELKOR_CALL*)(Arguments...)) {
+    return (std::size_t{0} + ... + I686StackBytes<Arguments>());
+}
+
+// Each call of the table is a function of ZelkorDll.h, and the bytes the table gives it (the @N
+// of the Windows .def) are what its prototype takes of the 32-bit stack.
+#define ZELKOR_LOCAL_CALL(name, argumentBytes)                                                     \
+    static_assert(ArgumentBytes(&::name) == (argumentBytes),                                       \
+                  "the calls table gives " #name                                                   \
+                  " other argument bytes than its prototype takes");
+#define ZELKOR_WIRE_CALL(name, command, code, argumentBytes) ZELKOR_LOCAL_CALL(name, argumentBytes)
+#include "protocol/Calls.inc"
 
 using zelkor::Command;
 using zelkor::ReaderClient;

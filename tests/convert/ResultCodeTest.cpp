@@ -1,4 +1,4 @@
-#include "ResultCode.h"
+#include "convert/ResultCode.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -165,32 +165,34 @@ using fake::state;
 
 extern "C" {
 
+// Each call is logged under its own name (__func__), the header's, so the fake spells none of them.
+
 uint32_t DllStart(uint32_t one) {
-    uint32_t result = enter("DllStart", {one});
+    uint32_t result = enter(__func__, {one});
     state().started = true;
     return result;
 }
 
 uint32_t DllStarted(void) {
-    return enter("DllStarted", {}, state().started ? 1u : 0u);
+    return enter(__func__, {}, state().started ? 1u : 0u);
 }
 
 uint32_t DllStop(void) {
-    uint32_t result = enter("DllStop", {});
+    uint32_t result = enter(__func__, {});
     state().started = false;
     return result;
 }
 
 uint32_t SetReaderIp(uint32_t readerAddress) {
-    return enter("SetReaderIp", {readerAddress});
+    return enter(__func__, {readerAddress});
 }
 
 uint32_t SetServerIp(uint32_t serverAddress) {
-    return enter("SetServerIp", {serverAddress});
+    return enter(__func__, {serverAddress});
 }
 
 uint32_t GetVersionStr(uint32_t one, VersionBuffer* buffer) {
-    uint32_t result = enter("GetVersionStr", {one, fake::flag(buffer)});
+    uint32_t result = enter(__func__, {one, fake::flag(buffer)});
     if (ok(result) && buffer != nullptr) {
         *buffer = state().data.version;
     }
@@ -198,7 +200,7 @@ uint32_t GetVersionStr(uint32_t one, VersionBuffer* buffer) {
 }
 
 uint32_t ReadSerial(uint32_t one, SerialRecord* record) {
-    uint32_t result = enter("ReadSerial", {one, fake::flag(record)});
+    uint32_t result = enter(__func__, {one, fake::flag(record)});
     if (ok(result) && record != nullptr) {
         *record = state().data.serial;
     }
@@ -206,13 +208,13 @@ uint32_t ReadSerial(uint32_t one, SerialRecord* record) {
 }
 
 uint32_t SetDateTime(uint32_t one, uint32_t packedTime, uint32_t packedDate) {
-    return enter("SetDateTime", {one, packedTime, packedDate});
+    return enter(__func__, {one, packedTime, packedDate});
 }
 
 uint32_t GetRfChannelsStat(uint32_t one, uint16_t* active1, uint16_t* active2, uint16_t* word3,
                            uint16_t* word4) {
-    uint32_t result = enter("GetRfChannelsStat", {one, fake::flag(active1), fake::flag(active2),
-                                                  fake::flag(word3), fake::flag(word4)});
+    uint32_t result = enter(__func__, {one, fake::flag(active1), fake::flag(active2),
+                                       fake::flag(word3), fake::flag(word4)});
     if (ok(result)) {
         uint16_t* words[4] = {active1, active2, word3, word4};
         for (int i = 0; i < 4; ++i) {
@@ -225,28 +227,27 @@ uint32_t GetRfChannelsStat(uint32_t one, uint16_t* active1, uint16_t* active2, u
 }
 
 uint32_t SetChannelActivity(uint32_t one, uint32_t channel, uint16_t active) {
-    return fake::setChannelWord("SetChannelActivity", one, channel, active,
-                                &fake::ReaderData::channelWords);
+    return fake::setChannelWord(__func__, one, channel, active, &fake::ReaderData::channelWords);
 }
 
 uint32_t GetTagMemTime(uint32_t one, uint32_t channel, uint16_t* memTime) {
-    return fake::getChannelWord("GetTagMemTime", one, channel, memTime, &fake::ReaderData::memTime);
+    return fake::getChannelWord(__func__, one, channel, memTime, &fake::ReaderData::memTime);
 }
 
 uint32_t SetTagMemTime(uint32_t one, uint32_t channel, uint16_t memTime) {
-    return fake::setChannelWord("SetTagMemTime", one, channel, memTime, &fake::ReaderData::memTime);
+    return fake::setChannelWord(__func__, one, channel, memTime, &fake::ReaderData::memTime);
 }
 
 uint32_t GetDumping(uint32_t one, uint32_t channel, uint16_t* dumping) {
-    return fake::getChannelWord("GetDumping", one, channel, dumping, &fake::ReaderData::dumping);
+    return fake::getChannelWord(__func__, one, channel, dumping, &fake::ReaderData::dumping);
 }
 
 uint32_t SetDumping(uint32_t one, uint32_t channel, uint16_t dumping) {
-    return fake::setChannelWord("SetDumping", one, channel, dumping, &fake::ReaderData::dumping);
+    return fake::setChannelWord(__func__, one, channel, dumping, &fake::ReaderData::dumping);
 }
 
 uint32_t AskTransaction(uint32_t one, TransactionRecord* record) {
-    uint32_t result = enter("AskTransaction", {one, fake::flag(record)});
+    uint32_t result = enter(__func__, {one, fake::flag(record)});
     if (!ok(result) && record != nullptr) {
         *record = state().data.failedTransaction;
     } else if (record != nullptr) {
@@ -262,7 +263,7 @@ uint32_t AskTransaction(uint32_t one, TransactionRecord* record) {
 }
 
 uint32_t ClearTransactions(uint32_t one) {
-    uint32_t result = enter("ClearTransactions", {one});
+    uint32_t result = enter(__func__, {one});
     if (ok(result)) {
         state().data.transactions.clear();
     }

@@ -1,10 +1,12 @@
 # Fails unless the library's dynamic symbol table defines exactly the 16 functions of the
 # reader library's contract and no other function.
-# Usage: cmake -DNM=<nm> -DLIBRARY=<libZelkor.so> -P CheckExports.cmake
-set(expected
-    AskTransaction ClearTransactions DllStart DllStarted DllStop GetDumping GetRfChannelsStat
-    GetTagMemTime GetVersionStr ReadSerial SetChannelActivity SetDateTime SetDumping SetReaderIp
-    SetServerIp SetTagMemTime)
+# Usage: cmake -DNM=<nm> -DLIBRARY=<libZelkor.so> -DEXPECTED=<name,name,...> -P CheckExports.cmake
+# (EXPECTED: the names of the calls table, zelkor/protocol/Calls.inc)
+string(REPLACE "," ";" expected "${EXPECTED}")
+list(LENGTH expected expected_count)
+if(NOT expected_count EQUAL 16)
+    message(FATAL_ERROR "EXPECTED names ${expected_count} functions, not the library's 16")
+endif()
 
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE table RESULT_VARIABLE status)

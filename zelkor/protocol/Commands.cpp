@@ -3,10 +3,10 @@
 namespace zelkor {
 namespace {
 
+// Indexed by code - kFirstCommand: the table lists the wire calls in the order of their codes.
 constexpr const char* kNames[] = {
-    "DllStart",          "GetVersionStr",      "ReadSerial",     "SetDateTime",
-    "GetRfChannelsStat", "SetChannelActivity", "GetTagMemTime",  "SetTagMemTime",
-    "GetDumping",        "SetDumping",         "AskTransaction", "ClearTransactions",
+#define ZELKOR_WIRE_CALL(name, command, code, argumentBytes) #name,
+#include "Calls.inc"
 };
 
 } // namespace

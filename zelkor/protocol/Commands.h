@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,24 +10,34 @@ namespace zelkor {
 // The UDP port the reader listens on.
 constexpr std::uint16_t kReaderPort = 40110;
 
-// One command for each reader call of the library, and the greeting of DllStart.
+// One command for each call of the library that goes to the reader (the calls table), the
+// greeting of DllStart among them.
 enum class Command : std::uint8_t {
-    Hello = 1,
-    GetVersionStr = 2,
-    ReadSerial = 3,
-    SetDateTime = 4,
-    GetRfChannelsStat = 5,
-    SetChannelActivity = 6,
-    GetTagMemTime = 7,
-    SetTagMemTime = 8,
-    GetDumping = 9,
-    SetDumping = 10,
-    AskTransaction = 11,
-    ClearTransactions = 12,
+#define ZELKOR_WIRE_CALL(name, command, code, argumentBytes) command = code,
+#include "Calls.inc"
 };
 
-constexpr std::uint8_t kFirstCommand = 1;
-constexpr std::uint8_t kLastCommand = 12;
+namespace detail {
+constexpr std::uint8_t kCommandCodes[] = {
+#define ZELKOR_WIRE_CALL(name, command, code, argumentBytes) code,
+#include "Calls.inc"
+};
+constexpr std::size_t kCommandCount = sizeof kCommandCodes / sizeof kCommandCodes[0];
+
+// The codes are looked up as an index from the first, so they must run on without a gap.
+constexpr bool CodesRunOn() {
+    for (std::size_t i = 1; i < kCommandCount; ++i) {
+        if (static_cast<std::size_t>(kCommandCodes[i]) != kCommandCodes[0] + i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(CodesRunOn(), "the calls table's wire codes must rise by one, without a gap");
+} // namespace detail
+
+constexpr std::uint8_t kFirstCommand = detail::kCommandCodes[0];
+constexpr std::uint8_t kLastCommand = detail::kCommandCodes[detail::kCommandCount - 1];
 
 // The status byte of an answer: what the reader made of the request.
 enum class ReaderStatus : std::uint8_t {

@@ -1,4 +1,4 @@
-#include "ResultCode.h"
+#include "convert/ResultCode.h"
 
 #include <zelkor/ZelkorResultText.h>
 
