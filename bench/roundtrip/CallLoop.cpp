@@ -2,34 +2,18 @@
 // DllStart, COUNT calls of GetDumping, DllStop. Ends with 1 as soon as a call fails.
 //   bench_call_loop READER-IP SERVER-IP COUNT
 // The reader's port comes from ZELKOR_READER_PORT.
-#include "convert/Address.h"
-#include "convert/TextHelpers.h"
+#include "LibraryProgram.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-// Read as zelkor-ctl reads its addresses; a typo ends the program before any call.
-uint32_t AddressFromText(const char* text) {
-    try {
-        return IpArgumentToInt("address", text);
-    } catch (const ConvertError& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        std::exit(2);
-    }
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: bench_call_loop READER-IP SERVER-IP COUNT\n");
         return 2;
     }
-    SetReaderIp(AddressFromText(argv[1]));
-    SetServerIp(AddressFromText(argv[2]));
+    zelkor::test::SetAddressesOrExit(argv[1], argv[2]);
     const long count = std::strtol(argv[3], nullptr, 10);
     if (const uint32_t code = DllStart(1); code != 0) {
         std::fprintf(stderr, "DllStart: %u\n", code);

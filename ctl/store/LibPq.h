@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <memory>
 #include <string>
 
 // libpq's functions, loaded on first use: libpq brings some twenty shared libraries with it
@@ -30,6 +31,20 @@ struct LibPq {
     ZELKOR_LIBPQ_FUNCTIONS(ZELKOR_LIBPQ_POINTER)
 #undef ZELKOR_LIBPQ_POINTER
 };
+
+// A connection and a result that free themselves, through the table they came from, however
+// their scope is left.
+struct PqFinish {
+    const LibPq* pq;
+    void operator()(PGconn* conn) const { pq->PQfinish(conn); }
+};
+using PqConnection = std::unique_ptr<PGconn, PqFinish>;
+
+struct PqClear {
+    const LibPq* pq;
+    void operator()(PGresult* result) const { pq->PQclear(result); }
+};
+using PqResult = std::unique_ptr<PGresult, PqClear>;
 
 // The file loaded, as the run-time linker is asked for it.
 constexpr const char* kLibPqFile = "libpq.so.5";

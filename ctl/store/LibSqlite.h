@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
 
 // SQLite's functions, loaded on first use (store/RunTimeLibrary.h): a run that keeps nothing,
@@ -30,6 +31,21 @@ struct LibSqlite {
     ZELKOR_SQLITE_FUNCTIONS(ZELKOR_SQLITE_POINTER)
 #undef ZELKOR_SQLITE_POINTER
 };
+
+// A connection and a statement that close themselves, through the table they were opened with,
+// however their scope is left. A statement goes before its connection: SQLite does not close a
+// connection that still has one.
+struct SqliteClose {
+    const LibSqlite* sq;
+    void operator()(sqlite3* db) const { sq->sqlite3_close(db); }
+};
+using SqliteConnection = std::unique_ptr<sqlite3, SqliteClose>;
+
+struct SqliteFinalize {
+    const LibSqlite* sq;
+    void operator()(sqlite3_stmt* statement) const { sq->sqlite3_finalize(statement); }
+};
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalize>;
 
 // The file loaded, as the run-time linker is asked for it.
 constexpr const char* kLibSqliteFile = "libsqlite3.so.0";

@@ -24,16 +24,20 @@ std::string Why(const LibPq& pq, PGconn* conn, const char* what) {
     return std::string(what) + ": " + FirstLine(pq.PQerrorMessage(conn));
 }
 
+// Runs `sql`; its result is freed when the handle goes.
+PqResult Run(const LibPq& pq, PGconn* conn, const std::string& sql) {
+    return PqResult(pq.PQexec(conn, sql.c_str()), PqClear{&pq});
+}
+
 // Runs a statement that returns no rows; false with the reason in `error`.
 bool Exec(const LibPq& pq, PGconn* conn, const std::string& sql, const char* what,
           std::string& error) {
-    PGresult* result = pq.PQexec(conn, sql.c_str());
-    const bool done = pq.PQresultStatus(result) == PGRES_COMMAND_OK ||
-                      pq.PQresultStatus(result) == PGRES_TUPLES_OK;
+    const PqResult result = Run(pq, conn, sql);
+    const bool done = pq.PQresultStatus(result.get()) == PGRES_COMMAND_OK ||
+                      pq.PQresultStatus(result.get()) == PGRES_TUPLES_OK;
     if (!done) {
         error = Why(pq, conn, what);
     }
-    pq.PQclear(result);
     return done;
 }
 
@@ -52,13 +56,14 @@ bool EnsureSchema(const LibPq& pq, PGconn* conn, std::string& error) {
         Exec(pq, conn, "CREATE TABLE IF NOT EXISTS transactions_schema (version integer NOT NULL)",
              "cannot create the schema's version table", error);
     if (done) {
-        PGresult* result = pq.PQexec(conn, "SELECT max(version) FROM transactions_schema");
-        if (pq.PQresultStatus(result) != PGRES_TUPLES_OK) {
+        const PqResult result = Run(pq, conn, "SELECT max(version) FROM transactions_schema");
+        if (pq.PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
             error = Why(pq, conn, "cannot read the schema version");
             done = false;
         } else {
-            const int version =
-                pq.PQgetisnull(result, 0, 0) ? 0 : std::atoi(pq.PQgetvalue(result, 0, 0));
+            const int version = pq.PQgetisnull(result.get(), 0, 0)
+                                    ? 0
+                                    : std::atoi(pq.PQgetvalue(result.get(), 0, 0));
             if (version > kStoreSchemaVersion) {
                 error = "the database's schema version " + std::to_string(version) +
                         " is newer than this program's " + std::to_string(kStoreSchemaVersion);
@@ -67,11 +72,9 @@ bool EnsureSchema(const LibPq& pq, PGconn* conn, std::string& error) {
                 done = Exec(pq, conn, CreateSchema(), "cannot create the table", error);
             }
         }
-        pq.PQclear(result);
     }
     if (!done) {
-        PGresult* rollback = pq.PQexec(conn, "ROLLBACK");
-        pq.PQclear(rollback);
+        Run(pq, conn, "ROLLBACK");
         return false;
     }
     return Exec(pq, conn, "COMMIT", "cannot create the table", error);
@@ -105,29 +108,27 @@ std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& uri, std::
         return nullptr;
     }
     std::unique_ptr<PostgresStore> store(new PostgresStore(pq));
-    store->conn_ = pq.PQconnectdb(uri.c_str());
-    if (pq.PQstatus(store->conn_) != CONNECTION_OK) {
-        error = Why(pq, store->conn_, "cannot connect");
+    store->conn_.reset(pq.PQconnectdb(uri.c_str()));
+    PGconn* conn = store->conn_.get();
+    if (pq.PQstatus(conn) != CONNECTION_OK) {
+        error = Why(pq, conn, "cannot connect");
         return nullptr;
     }
     // The server's notices (a table that exists already) are not the collector's output.
     pq.PQsetNoticeProcessor(
-        store->conn_, [](void*, const char*) {}, nullptr);
-    if (!EnsureSchema(pq, store->conn_, error)) {
+        conn, [](void*, const char*) {}, nullptr);
+    if (!EnsureSchema(pq, conn, error)) {
         return nullptr;
     }
     return store;
 }
 
-PostgresStore::~PostgresStore() {
-    pq_->PQfinish(conn_);
-}
-
 TransactionStore::Result PostgresStore::store(const StoredTransaction& row, std::string& error) {
-    if (pq_->PQstatus(conn_) != CONNECTION_OK) {
-        pq_->PQreset(conn_);
-        if (pq_->PQstatus(conn_) != CONNECTION_OK) {
-            error = Why(*pq_, conn_, "cannot connect again");
+    PGconn* conn = conn_.get();
+    if (pq_->PQstatus(conn) != CONNECTION_OK) {
+        pq_->PQreset(conn);
+        if (pq_->PQstatus(conn) != CONNECTION_OK) {
+            error = Why(*pq_, conn, "cannot connect again");
             return Result::Failed;
         }
     }
@@ -142,14 +143,12 @@ TransactionStore::Result PostgresStore::store(const StoredTransaction& row, std:
     }
     static const std::string insert =
         store_schema::InsertStatement(store_schema::Dialect::Postgres);
-    PGresult* result = pq_->PQexecParams(conn_, insert.c_str(), store_schema::kColumnCount, nullptr,
-                                         params, nullptr, nullptr, 0);
-    Result outcome = Result::Failed;
-    if (pq_->PQresultStatus(result) == PGRES_COMMAND_OK) {
-        outcome = std::string(pq_->PQcmdTuples(result)) == "1" ? Result::Stored : Result::SeenAgain;
-    } else {
-        error = Why(*pq_, conn_, "cannot store the row");
+    const PqResult result(pq_->PQexecParams(conn, insert.c_str(), store_schema::kColumnCount,
+                                            nullptr, params, nullptr, nullptr, 0),
+                          PqClear{pq_});
+    if (pq_->PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
+        error = Why(*pq_, conn, "cannot store the row");
+        return Result::Failed;
     }
-    pq_->PQclear(result);
-    return outcome;
+    return std::string(pq_->PQcmdTuples(result.get())) == "1" ? Result::Stored : Result::SeenAgain;
 }

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "store/LibPq.h"
 #include "store/TransactionStore.h"
 
 #include <memory>
 #include <string>
-
-struct pg_conn;
-struct LibPq;
 
 // The table in a PostgreSQL database through libpq, loaded when the first store is opened. Each row
 // is a transaction of its own, committed with the server's default synchronous commit. A connection
@@ -16,15 +14,14 @@ public:
     // Reads the URI first: one libpq cannot read is Malformed in `failure`.
     static std::unique_ptr<PostgresStore> open(const std::string& uri, std::string& error,
                                                OpenFailure& failure);
-    ~PostgresStore() override;
     PostgresStore(const PostgresStore&) = delete;
     PostgresStore& operator=(const PostgresStore&) = delete;
 
     Result store(const StoredTransaction& row, std::string& error) override;
 
 private:
-    explicit PostgresStore(const LibPq& pq) : pq_(&pq) {}
+    explicit PostgresStore(const LibPq& pq) : pq_(&pq), conn_(nullptr, PqFinish{&pq}) {}
 
     const LibPq* pq_;
-    pg_conn* conn_ = nullptr;
+    PqConnection conn_;
 };

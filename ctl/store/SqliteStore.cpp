@@ -26,16 +26,21 @@ bool Exec(const LibSqlite& sq, sqlite3* db, const std::string& sql, const char* 
     return true;
 }
 
+// The statement for `sql`, and SQLite's answer in `prepared`; a failed one may be null.
+SqliteStatement Prepare(const LibSqlite& sq, sqlite3* db, const char* sql, int& prepared) {
+    sqlite3_stmt* statement = nullptr;
+    prepared = sq.sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    return SqliteStatement(statement, SqliteFinalize{&sq});
+}
+
 // PRAGMA user_version, or -1 on failure.
 int UserVersion(const LibSqlite& sq, sqlite3* db) {
-    sqlite3_stmt* statement = nullptr;
-    int version = -1;
-    if (sq.sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
-        sq.sqlite3_step(statement) == SQLITE_ROW) {
-        version = sq.sqlite3_column_int(statement, 0);
+    int prepared = SQLITE_OK;
+    const SqliteStatement statement = Prepare(sq, db, "PRAGMA user_version", prepared);
+    if (prepared != SQLITE_OK || sq.sqlite3_step(statement.get()) != SQLITE_ROW) {
+        return -1;
     }
-    sq.sqlite3_finalize(statement);
-    return version;
+    return sq.sqlite3_column_int(statement.get(), 0);
 }
 
 std::string CreateSchema() {
@@ -99,6 +104,23 @@ bool EnsureSchema(const LibSqlite& sq, sqlite3* db, std::string& error) {
     return Exec(sq, db, "COMMIT", "cannot create the table", error);
 }
 
+// Asks once for write-ahead-log mode: SQLite's answer, and in `wal` whether the file is in it.
+// The statement is finalised on return, before a pause or the reading of the connection's error.
+int AskForWal(const LibSqlite& sq, sqlite3* db, bool& wal) {
+    int answer = SQLITE_OK;
+    const SqliteStatement statement = Prepare(sq, db, "PRAGMA journal_mode=WAL", answer);
+    wal = false;
+    if (answer == SQLITE_OK) {
+        answer = sq.sqlite3_step(statement.get());
+        const auto* mode =
+            answer == SQLITE_ROW
+                ? reinterpret_cast<const char*>(sq.sqlite3_column_text(statement.get(), 0))
+                : nullptr;
+        wal = mode != nullptr && std::string(mode) == "wal";
+    }
+    return answer;
+}
+
 // Puts the file in write-ahead-log mode; false when it cannot be. Switching a new file takes its
 // write lock on top of a read lock, and SQLite answers "locked" at once rather than wait on such
 // an upgrade (two of them would wait on each other): a collector that starts beside another one
@@ -109,18 +131,8 @@ bool SwitchToWal(const LibSqlite& sq, sqlite3* db) {
         std::chrono::steady_clock::now() + kSchemaLockTries * SqliteStore::kBusyTimeout;
     std::chrono::milliseconds pause{5};
     for (;;) {
-        sqlite3_stmt* statement = nullptr;
-        int stepped = sq.sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &statement, nullptr);
         bool wal = false;
-        if (stepped == SQLITE_OK) {
-            stepped = sq.sqlite3_step(statement);
-            const auto* mode =
-                stepped == SQLITE_ROW
-                    ? reinterpret_cast<const char*>(sq.sqlite3_column_text(statement, 0))
-                    : nullptr;
-            wal = mode != nullptr && std::string(mode) == "wal";
-        }
-        sq.sqlite3_finalize(statement);
+        const int stepped = AskForWal(sq, db, wal);
         if (wal) {
             return true;
         }
@@ -152,59 +164,61 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
     }
 #endif
     std::unique_ptr<SqliteStore> store(new SqliteStore(sq));
+    sqlite3* db = nullptr;
+    // A connection comes back also when the open fails, to tell why; the store closes it.
     const int opened = sq.sqlite3_open_v2(
-        path.c_str(), &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+        path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
         nullptr);
+    store->db_.reset(db);
     if (opened != SQLITE_OK) {
-        error = Why(sq, store->db_, ("cannot open " + path).c_str());
+        error = Why(sq, db, ("cannot open " + path).c_str());
         return nullptr;
     }
-    sq.sqlite3_extended_result_codes(store->db_, 1);
-    sq.sqlite3_busy_timeout(store->db_, static_cast<int>(kBusyTimeout.count()));
+    sq.sqlite3_extended_result_codes(db, 1);
+    sq.sqlite3_busy_timeout(db, static_cast<int>(kBusyTimeout.count()));
     // WAL first: it needs the folder writable for its side files, which shows a read-only
     // folder at once rather than at the first row.
-    if (!SwitchToWal(sq, store->db_)) {
-        error = Why(sq, store->db_, ("cannot write " + path).c_str());
+    if (!SwitchToWal(sq, db)) {
+        error = Why(sq, db, ("cannot write " + path).c_str());
         return nullptr;
     }
-    if (!Exec(sq, store->db_, "PRAGMA synchronous=FULL", "cannot set synchronous=FULL", error) ||
-        !EnsureSchema(sq, store->db_, error) || !store->prepare(error)) {
+    if (!Exec(sq, db, "PRAGMA synchronous=FULL", "cannot set synchronous=FULL", error) ||
+        !EnsureSchema(sq, db, error) || !store->prepare(error)) {
         error = path + ": " + error;
         return nullptr;
     }
     return store;
 }
 
-SqliteStore::~SqliteStore() {
-    sq_->sqlite3_finalize(insert_);
-    sq_->sqlite3_close(db_);
-}
-
 bool SqliteStore::prepare(std::string& error) {
     const std::string sql = store_schema::InsertStatement(store_schema::Dialect::Sqlite);
-    if (sq_->sqlite3_prepare_v2(db_, sql.c_str(), -1, &insert_, nullptr) != SQLITE_OK) {
-        error = Why(*sq_, db_, "cannot prepare the insert");
+    int prepared = SQLITE_OK;
+    insert_ = Prepare(*sq_, db_.get(), sql.c_str(), prepared);
+    if (prepared != SQLITE_OK) {
+        error = Why(*sq_, db_.get(), "cannot prepare the insert");
         return false;
     }
     return true;
 }
 
 TransactionStore::Result SqliteStore::store(const StoredTransaction& row, std::string& error) {
-    sq_->sqlite3_reset(insert_);
-    sq_->sqlite3_clear_bindings(insert_);
+    sqlite3* db = db_.get();
+    sqlite3_stmt* insert = insert_.get();
+    sq_->sqlite3_reset(insert);
+    sq_->sqlite3_clear_bindings(insert);
     for (int i = 0; i < store_schema::kColumnCount; ++i) {
         const store_schema::Column& column = store_schema::kColumns[i];
-        if (Bind(*sq_, insert_, i + 1, column.value(row)) != SQLITE_OK) {
-            error = Why(*sq_, db_, (std::string("cannot bind the column ") + column.name).c_str());
+        if (Bind(*sq_, insert, i + 1, column.value(row)) != SQLITE_OK) {
+            error = Why(*sq_, db, (std::string("cannot bind the column ") + column.name).c_str());
             return Result::Failed;
         }
     }
     // In autocommit the step is the commit: SQLITE_DONE comes only once the log is synced.
-    const int stepped = sq_->sqlite3_step(insert_);
+    const int stepped = sq_->sqlite3_step(insert);
     if (stepped != SQLITE_DONE) {
-        error = Why(*sq_, db_, "cannot store the row");
-        sq_->sqlite3_reset(insert_);
+        error = Why(*sq_, db, "cannot store the row");
+        sq_->sqlite3_reset(insert);
         return Result::Failed;
     }
-    return sq_->sqlite3_changes(db_) == 1 ? Result::Stored : Result::SeenAgain;
+    return sq_->sqlite3_changes(db) == 1 ? Result::Stored : Result::SeenAgain;
 }

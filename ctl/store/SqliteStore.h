@@ -1,14 +1,11 @@
 #pragma once
 
+#include "store/LibSqlite.h"
 #include "store/TransactionStore.h"
 
 #include <chrono>
 #include <memory>
 #include <string>
-
-struct sqlite3;
-struct sqlite3_stmt;
-struct LibSqlite;
 
 // The table in a SQLite file: write-ahead log, so that several collectors write one file and
 // readers never wait; synchronous=FULL, so a commit that returned survives a power cut; a busy
@@ -19,17 +16,18 @@ public:
     static constexpr std::chrono::milliseconds kBusyTimeout{2000};
 
     static std::unique_ptr<SqliteStore> open(const std::string& path, std::string& error);
-    ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     Result store(const StoredTransaction& row, std::string& error) override;
 
 private:
-    explicit SqliteStore(const LibSqlite& sq) : sq_(&sq) {}
+    explicit SqliteStore(const LibSqlite& sq)
+        : sq_(&sq), db_(nullptr, SqliteClose{&sq}), insert_(nullptr, SqliteFinalize{&sq}) {}
     bool prepare(std::string& error);
 
     const LibSqlite* sq_;
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* insert_ = nullptr;
+    SqliteConnection db_;
+    // After the connection: finalised before it is closed.
+    SqliteStatement insert_;
 };

@@ -4,34 +4,18 @@
 //   list-transactions READER-IP SERVER-IP MOST
 // Lists at most MOST transactions, or until the reader has none left; the reader's port comes
 // from ZELKOR_READER_PORT. Ends with 0, or 1 when a call fails.
-#include "convert/Address.h"
-#include "convert/TextHelpers.h"
+#include "LibraryProgram.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-// Read as zelkor-ctl reads its addresses; a typo ends the program before any call.
-uint32_t AddressFromText(const char* text) {
-    try {
-        return IpArgumentToInt("address", text);
-    } catch (const ConvertError& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        std::exit(2);
-    }
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: list-transactions READER-IP SERVER-IP MOST\n");
         return 2;
     }
-    SetReaderIp(AddressFromText(argv[1]));
-    SetServerIp(AddressFromText(argv[2]));
+    zelkor::test::SetAddressesOrExit(argv[1], argv[2]);
     const long most = std::strtol(argv[3], nullptr, 10);
     if (const uint32_t code = DllStart(1); code != 0) {
         std::fprintf(stderr, "DllStart: %u\n", code);

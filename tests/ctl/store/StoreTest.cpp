@@ -9,6 +9,7 @@
 #include "store/StoreTarget.h"
 #include "store/TransactionStore.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <sqlite3.h>
@@ -258,6 +259,34 @@ TEST_P(StoreTest, TheSchemaCarriesItsVersionAndANewerOneIsRefused) {
     std::string error;
     EXPECT_EQ(OpenTransactionStore(StoreTarget{GetParam(), target_}, error), nullptr);
     EXPECT_NE(error.find("newer"), std::string::npos) << error;
+}
+
+// A store that goes takes its connection with it. The last connection to a SQLite file removes
+// the file's log as it closes, which it cannot while one of its statements is left; a server
+// ends the backend of a connection that said goodbye.
+TEST_P(StoreTest, AStoreThatGoesLeavesNoConnectionBehind) {
+    auto db = open();
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(store(*db, Row(1)), Result::Stored);
+    if (GetParam() == StoreTarget::Kind::SqliteFile) {
+        ASSERT_TRUE(std::filesystem::exists(target_ + "-wal"));
+        db.reset();
+        EXPECT_FALSE(std::filesystem::exists(target_ + "-wal"));
+        return;
+    }
+    const Rows backends = Query(target_, "SELECT pid FROM pg_stat_activity WHERE backend_type = "
+                                         "'client backend' AND pid <> pg_backend_pid()");
+    ASSERT_EQ(backends.size(), 1u) << "the store's connection alone";
+    const std::string pid = backends.at(0).at(0).value();
+    db.reset();
+    // The backend's row goes once it has read the goodbye, a little after the store has gone.
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (Query(target_, "SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid) !=
+           Rows{{Cell("0")}}) {
+        const bool late = std::chrono::steady_clock::now() >= giveUp;
+        ASSERT_FALSE(late) << "backend " << pid << " is still there 20 s after the store went";
+        std::this_thread::sleep_for(10ms);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, StoreTest,
