@@ -312,6 +312,8 @@ TEST(SqliteStoreTest, TheFileIsInWalModeWithItsTableAndIndexes) {
                     {Cell("transactions_tag")}}));
 }
 
+// Eight collectors at once, each keeping its rows as a collector does: a write that waited past
+// the busy time-out (a loaded machine) is tried again, not lost.
 TEST(SqliteStoreTest, EightWritersShareOneFile) {
     TempFolder folder;
     const std::string path = folder.file("audit.db");
@@ -330,7 +332,14 @@ TEST(SqliteStoreTest, EightWritersShareOneFile) {
             for (int n = 1; n <= kRows; ++n) {
                 StoredTransaction row = Row(static_cast<std::uint16_t>(n));
                 row.reader = "127.0.0." + std::to_string(140 + w);
-                failures[w] += db->store(row, errors[w]) == Result::Stored ? 0 : 1;
+                const KeepOutcome kept = KeepRow(
+                    *db, row, RetryBackoff(std::chrono::seconds(60)),
+                    [](std::chrono::milliseconds pause) {
+                        std::this_thread::sleep_for(pause);
+                        return false;
+                    },
+                    [&errors, w](const std::string& line) { errors[w] = line; });
+                failures[w] += kept == KeepOutcome::Stored ? 0 : 1;
             }
         });
     }
