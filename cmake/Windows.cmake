@@ -52,7 +52,6 @@ endif()
 
 add_subdirectory(include)
 add_subdirectory(platform)
-add_subdirectory(calendar)
 add_subdirectory(convert)
 add_subdirectory(zelkor)
 add_subdirectory(emulator)
