@@ -27,8 +27,6 @@ LocalDateTime LocalDateTimeFromQt(const QDateTime& localTime) {
     fields.hour = time.hour();
     fields.minute = time.minute();
     fields.second = time.second();
-    // Qt counts Monday 1 .. Sunday 7.
-    fields.dayOfWeek = date.dayOfWeek() % 7;
     return fields;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert/ReaderFormats.h"
+#include "convert/DateTime.h"
 
 #include <QDateTime>
 #include <QString>
@@ -8,7 +8,7 @@
 // The PC's local time as the wizard reads it through Qt, and as it shows it in the user's
 // regional formats. The conversions below the window take the plain form.
 
-// The calendar fields and the day of the week of a local time; milliseconds are dropped.
+// The calendar fields of a local time; milliseconds are dropped.
 LocalDateTime LocalDateTimeFromQt(const QDateTime& localTime);
 
 // The user's short date format, two blanks and the long time format without its time zone, as

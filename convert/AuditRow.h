@@ -1,6 +1,7 @@
 #pragma once
 
-#include "convert/ReaderFormats.h"
+#include "convert/DateTime.h"
+#include "convert/RecordTime.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <array>
@@ -18,9 +19,8 @@ constexpr int kAuditColumnCount = 4;
 // Fixed English text of a reader event; empty for every code without one.
 std::string EventToStr(std::uint16_t code);
 
-// The one validity rule of a record's time: year, month and day name a day of the Gregorian
-// calendar, years 1 to 9999. Hour, minute and second are never judged: the list shows them as
-// they came (hour 123 stays 123).
+// The validity rule of a record's time: year, month and day pass IsValidDate. Hour, minute and
+// second are never judged: the list shows them as they came (hour 123 stays 123).
 bool IsValidAuditDate(std::uint16_t year, std::uint8_t month, std::uint8_t day);
 
 // The text of one cell:
@@ -36,7 +36,6 @@ std::string AuditCellText(const TransactionRecord& record, AuditColumn column);
 // The four texts of the record's row, in column order.
 std::array<std::string, kAuditColumnCount> AuditRowTexts(const TransactionRecord& record);
 
-// The record's time as a point in local time, for a format that can only hold a real one (ISO
-// 8601): none unless the date passes IsValidAuditDate and the clock fields lie within a day
-// (hour 0 to 23, minute and second 0 to 59).
+// The record's time as a point in local time (PointInTime), for a format that can only hold a
+// real one (ISO 8601).
 std::optional<LocalDateTime> AuditPointInTime(const TransactionRecord& record);

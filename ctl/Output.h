@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert/ReaderFormats.h"
+#include "convert/DateTime.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "ctl/Subcommands.h"
 
-#include "convert/ReaderFormats.h"
+#include "convert/DateTime.h"
 #include "ctl/ExitStatus.h"
 #include <zelkor/ZelkorDll.h>
 

@@ -1,6 +1,6 @@
 #include "EventGenerator.h"
 
-#include "EventCodes.h"
+#include "convert/EventCodes.h"
 
 namespace zelkor {
 

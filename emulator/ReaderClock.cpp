@@ -1,35 +1,27 @@
 #include "ReaderClock.h"
 
-#include "platform/LocalClock.h"
-
+#include <algorithm>
 #include <ctime>
 
 namespace zelkor {
 
-ReaderClock::ReaderClock(const CivilTime& start, Clock::time_point at)
-    : setSeconds_(SecondsFromCivil(start)), setAt_(at) {}
+ReaderClock::ReaderClock(const LocalDateTime& start, Clock::time_point at)
+    : setSeconds_(SecondsFromDateTime(start)), setAt_(at) {}
 
-void ReaderClock::set(const CivilTime& time, Clock::time_point at) {
-    setSeconds_ = SecondsFromCivil(time);
+void ReaderClock::set(const LocalDateTime& time, Clock::time_point at) {
+    setSeconds_ = SecondsFromDateTime(time);
     setAt_ = at;
 }
 
-CivilTime ReaderClock::now(Clock::time_point at) const {
+LocalDateTime ReaderClock::now(Clock::time_point at) const {
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(at - setAt_);
-    return CivilFromSeconds(setSeconds_ + elapsed.count());
+    return DateTimeFromSeconds(setSeconds_ + elapsed.count());
 }
 
-CivilTime HostLocalTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    platform::LocalTime(now, local);
-    CivilTime time;
-    time.year = local.tm_year + 1900;
-    time.month = local.tm_mon + 1;
-    time.day = local.tm_mday;
-    time.hour = local.tm_hour;
-    time.minute = local.tm_min;
-    time.second = local.tm_sec < 60 ? local.tm_sec : 59;
+LocalDateTime HostLocalTime() {
+    LocalDateTime time = LocalDateTimeAt(std::time(nullptr)).value_or(LocalDateTime{});
+    // The reader's clock holds no leap second.
+    time.second = std::min(time.second, 59);
     return time;
 }
 

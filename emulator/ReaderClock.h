@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CivilTime.h"
+#include "convert/DateTime.h"
 
 #include <chrono>
 
@@ -11,10 +11,10 @@ class ReaderClock {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit ReaderClock(const CivilTime& start, Clock::time_point at = Clock::now());
+    explicit ReaderClock(const LocalDateTime& start, Clock::time_point at = Clock::now());
 
-    void set(const CivilTime& time, Clock::time_point at = Clock::now());
-    CivilTime now(Clock::time_point at = Clock::now()) const;
+    void set(const LocalDateTime& time, Clock::time_point at = Clock::now());
+    LocalDateTime now(Clock::time_point at = Clock::now()) const;
 
 private:
     std::int64_t setSeconds_;
@@ -22,6 +22,6 @@ private:
 };
 
 // The host's local time, as the reader's clock stands when it is switched on.
-CivilTime HostLocalTime();
+LocalDateTime HostLocalTime();
 
 } // namespace zelkor

@@ -1,6 +1,6 @@
 #include "ReaderEmulator.h"
 
-#include "EventCodes.h"
+#include "convert/EventCodes.h"
 #include "protocol/Frame.h"
 
 #include <algorithm>

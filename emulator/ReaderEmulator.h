@@ -19,7 +19,7 @@
 namespace zelkor {
 
 struct EmulatorSnapshot {
-    CivilTime clock;
+    LocalDateTime clock;
     std::array<ChannelSettings, 2> channels;
     std::uint64_t held = 0;
     std::uint64_t recorded = 0;

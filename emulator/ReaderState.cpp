@@ -1,6 +1,6 @@
 #include "ReaderState.h"
 
-#include "EventCodes.h"
+#include "convert/EventCodes.h"
 
 #include <algorithm>
 #include <limits>
@@ -21,7 +21,7 @@ std::uint16_t Saturated(std::uint64_t value) {
 
 ReaderState::ReaderState(std::string version, const std::array<std::uint8_t, kSerialSize>& serial,
                          const ChannelSettings& initial, std::size_t capacity,
-                         std::uint32_t session, const CivilTime& clockStart)
+                         std::uint32_t session, const LocalDateTime& clockStart)
     : version_(std::move(version)), serial_(serial), channels_{initial, initial}, memory_(capacity),
       clock_(clockStart), session_(session) {
     memory_.record({0, event::ReaderOn, 0}, clock_.now());
@@ -50,9 +50,9 @@ ReaderAnswer ReaderState::handle(Command command, const Bytes& request) {
         return {ReaderStatus::Done, EncodeSerial(serial_)};
     case Command::SetDateTime: {
         DateTimeSetting packed;
-        CivilTime time;
+        LocalDateTime time;
         DecodeDateTime(data, size, packed);
-        if (!CivilFromPacked(packed.packedTime, packed.packedDate, time)) {
+        if (!UnpackDateTime(packed.packedTime, packed.packedDate, time)) {
             return Refused();
         }
         clock_.set(time);

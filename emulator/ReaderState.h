@@ -28,7 +28,7 @@ class ReaderState {
 public:
     ReaderState(std::string version, const std::array<std::uint8_t, kSerialSize>& serial,
                 const ChannelSettings& initial, std::size_t capacity, std::uint32_t session,
-                const CivilTime& clockStart);
+                const LocalDateTime& clockStart);
 
     ReaderAnswer handle(Command command, const Bytes& request);
     void record(const ReaderEvent& event) { memory_.record(event, clock_.now()); }
@@ -38,7 +38,7 @@ public:
 
     const std::array<ChannelSettings, ZELKOR_CHANNEL_COUNT>& channels() const { return channels_; }
     const TransactionMemory& memory() const { return memory_; }
-    CivilTime clockNow() const { return clock_.now(); }
+    LocalDateTime clockNow() const { return clock_.now(); }
     std::uint64_t clears() const { return clears_; }
     std::uint32_t session() const { return session_; }
 

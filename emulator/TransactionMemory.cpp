@@ -1,6 +1,6 @@
 #include "TransactionMemory.h"
 
-#include "EventCodes.h"
+#include "convert/EventCodes.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@ namespace zelkor {
 TransactionMemory::TransactionMemory(std::size_t capacity)
     : capacity_(std::max(capacity, kMinCapacity)) {}
 
-void TransactionMemory::record(const ReaderEvent& event, const CivilTime& at) {
+void TransactionMemory::record(const ReaderEvent& event, const LocalDateTime& at) {
     const std::size_t free = capacity_ - records_.size();
     if (free >= 2) {
         store(event, at);
@@ -30,7 +30,7 @@ bool TransactionMemory::acknowledge(std::uint16_t number) {
     return true;
 }
 
-void TransactionMemory::clear(const CivilTime& at) {
+void TransactionMemory::clear(const LocalDateTime& at) {
     records_.clear();
     store({0, event::StackCleared, 0}, at);
 }
@@ -41,17 +41,12 @@ void TransactionMemory::wipe() {
     nextNumber_ = 1;
 }
 
-void TransactionMemory::store(const ReaderEvent& event, const CivilTime& at) {
+void TransactionMemory::store(const ReaderEvent& event, const LocalDateTime& at) {
     TransactionEntry entry;
     entry.number = nextNumber_++;
     entry.channel = event.channel;
     entry.eventCode = event.eventCode;
-    entry.year = static_cast<std::uint16_t>(at.year);
-    entry.month = static_cast<std::uint8_t>(at.month);
-    entry.day = static_cast<std::uint8_t>(at.day);
-    entry.hour = static_cast<std::uint8_t>(at.hour);
-    entry.minute = static_cast<std::uint8_t>(at.minute);
-    entry.second = static_cast<std::uint8_t>(at.second);
+    entry.when = RecordTimeAt(at);
     entry.tag = event.tag;
     records_.push_back(entry);
     ++recorded_;

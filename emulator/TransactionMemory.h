@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CivilTime.h"
+#include "convert/DateTime.h"
 #include "protocol/Payloads.h"
 
 #include <cstddef>
@@ -28,11 +28,11 @@ public:
 
     explicit TransactionMemory(std::size_t capacity);
 
-    void record(const ReaderEvent& event, const CivilTime& at);
+    void record(const ReaderEvent& event, const LocalDateTime& at);
     // Removes the oldest record if it carries this number; false when it does not.
     bool acknowledge(std::uint16_t number);
     // Forgets everything, then records "Stack cleared".
-    void clear(const CivilTime& at);
+    void clear(const LocalDateTime& at);
     // A power cut that takes the memory with it: every record held is gone unseen (counted as
     // forgotten), and numbering starts again from 1.
     void wipe();
@@ -46,7 +46,7 @@ public:
     std::uint64_t forgotten() const { return forgotten_; }
 
 private:
-    void store(const ReaderEvent& event, const CivilTime& at);
+    void store(const ReaderEvent& event, const LocalDateTime& at);
 
     std::size_t capacity_;
     std::deque<TransactionEntry> records_;

@@ -1,7 +1,7 @@
 #include "WireChecks.h"
 
-#include "EventCodes.h"
 #include "ReaderState.h"
+#include "convert/EventCodes.h"
 #include "protocol/ByteOrder.h"
 #include "protocol/Crc32.h"
 #include "protocol/Frame.h"
@@ -121,7 +121,7 @@ constexpr std::uint32_t kReaderSession = 0x5EED;
 // one of them acknowledged, so that asks and acknowledgements have something to work on.
 ReaderState MakeReader() {
     ChannelSettings initial;
-    CivilTime start;
+    LocalDateTime start;
     start.year = 2024;
     start.month = 5;
     start.day = 7;

@@ -63,8 +63,7 @@ Qt::ItemFlags AuditListModel::flags(const QModelIndex& index) const {
 }
 
 void AuditListModel::prependTransaction(const TransactionRecord& record) {
-    const Row row{record.tag, record.eventCode, record.year,   record.channel, record.month,
-                  record.day, record.hour,      record.minute, record.second};
+    const Row row{record.tag, record.eventCode, record.channel, RecordTimeOf(record)};
     beginInsertRows(QModelIndex(), 0, 0);
     rows_.push_front(row);
     endInsertRows();
@@ -89,12 +88,7 @@ QString AuditListModel::text(int row, int column) const {
     TransactionRecord record{};
     record.channel = r.channel;
     record.eventCode = r.eventCode;
-    record.year = r.year;
-    record.month = r.month;
-    record.day = r.day;
-    record.hour = r.hour;
-    record.minute = r.minute;
-    record.second = r.second;
+    SetRecordTime(record, r.when);
     record.tag = r.tag;
     // The row texts are ASCII.
     return QString::fromLatin1(AuditCellText(record, static_cast<AuditColumn>(column)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "convert/RecordTime.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <QAbstractTableModel>
@@ -36,13 +37,8 @@ private:
     struct Row {
         std::uint32_t tag;
         std::uint16_t eventCode;
-        std::uint16_t year;
         std::uint8_t channel;
-        std::uint8_t month;
-        std::uint8_t day;
-        std::uint8_t hour;
-        std::uint8_t minute;
-        std::uint8_t second;
+        RecordTime when;
     };
     static_assert(sizeof(Row) <= 16, "a row stays compact");
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "convert/RecordTime.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,11 +15,6 @@ struct StoredTransaction {
     std::uint16_t event = 0;
     std::string text;                 // the event's text; empty for a code without one
     std::optional<std::uint32_t> tag; // none for tag 0
-    std::uint16_t year = 0;
-    std::uint8_t month = 0;
-    std::uint8_t day = 0;
-    std::uint8_t hour = 0;
-    std::uint8_t minute = 0;
-    std::uint8_t second = 0;
-    std::optional<std::string> time; // ISO 8601 local time; none when the fields name no time
+    RecordTime when;                  // as the reader sent it
+    std::optional<std::string> time;  // ISO 8601 local time; none when the fields name no time
 };

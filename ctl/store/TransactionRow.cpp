@@ -1,7 +1,8 @@
 #include "store/TransactionRow.h"
 
 #include "convert/AuditRow.h"
-#include "convert/ReaderFormats.h"
+#include "convert/DateTime.h"
+#include "convert/RecordTime.h"
 
 StoredTransaction ToStoredTransaction(const std::string& reader, const TransactionRecord& record) {
     StoredTransaction row;
@@ -15,13 +16,8 @@ StoredTransaction ToStoredTransaction(const std::string& reader, const Transacti
     if (const std::uint32_t tag = record.tag; tag != 0) {
         row.tag = tag;
     }
-    row.year = record.year;
-    row.month = record.month;
-    row.day = record.day;
-    row.hour = record.hour;
-    row.minute = record.minute;
-    row.second = record.second;
-    if (const std::optional<LocalDateTime> time = AuditPointInTime(record)) {
+    row.when = RecordTimeOf(record);
+    if (const std::optional<LocalDateTime> time = PointInTime(row.when)) {
         row.time = ClockText(*time, 'T');
     }
     return row;

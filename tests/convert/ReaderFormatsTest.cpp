@@ -1,67 +1,11 @@
 #include "convert/ReaderFormats.h"
 
-#include "calendar/Calendar.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace {
-
-enum Weekday { kSunday, kMonday, kTuesday, kWednesday, kThursday, kFriday, kSaturday };
-
-LocalDateTime At(int year, int month, int day, int hour, int minute, int second, int dayOfWeek) {
-    return LocalDateTime{year, month, day, hour, minute, second, dayOfWeek};
-}
-
-struct PackCase {
-    LocalDateTime when;
-    std::uint32_t date;
-    std::uint32_t time;
-};
-
-class PackDateTimeTest : public testing::TestWithParam<PackCase> {};
-
-TEST_P(PackDateTimeTest, PacksFieldsIntoTheirBytes) {
-    const auto& c = GetParam();
-    EXPECT_EQ(PackDate(c.when), c.date) << std::hex << PackDate(c.when);
-    EXPECT_EQ(PackTime(c.when), c.time) << std::hex << PackTime(c.when);
-}
-
-// The calendar that gives a record's point in time its weekday agrees with every case.
-TEST_P(PackDateTimeTest, CalendarKnowsTheWeekday) {
-    const LocalDateTime& when = GetParam().when;
-    EXPECT_EQ(zelkor::calendar::DayOfWeek(when.year, when.month, when.day), when.dayOfWeek);
-}
-
-// The milliseconds are dropped where the window reads its clock (app/RegionalFormats).
-INSTANTIATE_TEST_SUITE_P(
-    Table, PackDateTimeTest,
-    testing::Values(PackCase{At(2024, 3, 15, 14, 5, 9, kFriday), 0x07E8030Fu, 0x060E0509u},
-                    PackCase{At(2024, 3, 17, 0, 0, 0, kSunday), 0x07E80311u, 0x01000000u},
-                    PackCase{At(2024, 3, 16, 23, 59, 59, kSaturday), 0x07E80310u, 0x07173B3Bu},
-                    PackCase{At(2024, 3, 18, 12, 0, 0, kMonday), 0x07E80312u, 0x020C0000u},
-                    PackCase{At(2023, 12, 31, 1, 2, 3, kSunday), 0x07E70C1Fu, 0x01010203u},
-                    PackCase{At(9999, 12, 31, 0, 0, 0, kFriday), 0x270F0C1Fu, 0x06000000u},
-                    PackCase{At(1, 1, 1, 0, 0, 0, kMonday), 0x00010101u, 0x02000000u},
-                    PackCase{At(2000, 2, 29, 6, 7, 8, kTuesday), 0x07D0021Du, 0x03060708u}));
-
-// zelkor-ctl reads its clock through the C library.
-TEST(LocalDateTimeFromTmTest, TakesTheCalendarFieldsAndTheWeekday) {
-    std::tm time{};
-    time.tm_year = 124; // 2024
-    time.tm_mon = 2;    // March
-    time.tm_mday = 15;
-    time.tm_hour = 14;
-    time.tm_min = 5;
-    time.tm_sec = 9;
-    time.tm_wday = 5; // Friday
-    const LocalDateTime local = LocalDateTimeFromTm(time);
-    EXPECT_EQ(PackDate(local), 0x07E8030Fu);
-    EXPECT_EQ(PackTime(local), 0x060E0509u);
-}
 
 VersionBuffer VersionOf(const char* text, std::uint8_t fill = 0xAA) {
     VersionBuffer buffer;
@@ -135,22 +79,6 @@ TEST(SerialToStrTest, IgnoresBytesSevenToFifteen) {
         b.bytes[i] = static_cast<std::uint8_t>(0x11 * i);
     }
     EXPECT_EQ(SerialToStr(&a), SerialToStr(&b));
-}
-
-TEST(LocalDateTimeAtTest, IsNothingWhereTheSystemCannotSayTheLocalTime) {
-    // Beyond any year the C library's calendar holds.
-    EXPECT_FALSE(LocalDateTimeAt(std::numeric_limits<std::time_t>::max()).has_value());
-}
-
-TEST(LocalDateTimeAtTest, ReadsTheLocalClockWithItsDayOfTheWeek) {
-    // The epoch is Thursday 1 January 1970 in UTC, and the Wednesday before west of it.
-    const std::optional<LocalDateTime> local = LocalDateTimeAt(0);
-    ASSERT_TRUE(local.has_value());
-    const bool thursday =
-        local->year == 1970 && local->month == 1 && local->day == 1 && local->dayOfWeek == 4;
-    const bool wednesday =
-        local->year == 1969 && local->month == 12 && local->day == 31 && local->dayOfWeek == 3;
-    EXPECT_TRUE(thursday || wednesday) << local->year << '-' << local->month << '-' << local->day;
 }
 
 } // namespace

@@ -85,7 +85,7 @@ void WriteIdentity(Output& output) {
 }
 
 void WriteClock(Output& output) {
-    output.clock(LocalDateTime{100, 1, 2, 3, 4, 5, 6});
+    output.clock(LocalDateTime{100, 1, 2, 3, 4, 5});
 }
 
 void WriteChannels(Output& output) {

@@ -4,7 +4,7 @@
 #include "ReaderFacts.h"
 #include "FactsInC.h"
 
-#include "CivilTime.h"
+#include "convert/DateTime.h"
 #include "convert/ReaderFormats.h"
 #include <zelkor/ZelkorReader.h>
 #include <zelkor/ZelkorResultText.h>
@@ -19,16 +19,16 @@ namespace {
 struct PackCase {
     const char* name;
     LocalDateTime local;
+    int dayOfWeek; // as std::tm counts, 0 Sunday; the packed weekday counts 1 Sunday
     std::uint32_t packedDate;
     std::uint32_t packedTime;
 };
 
-// dayOfWeek counts as std::tm does, 0 Sunday; the packed weekday counts 1 Sunday.
 const PackCase kPackCases[] = {
-    {"friday_15_march_2024", {2024, 3, 15, 14, 5, 9, 5}, 0x07E8030Fu, 0x060E0509u},
-    {"sunday_1_january_1", {1, 1, 1, 0, 0, 0, 0}, 0x00010101u, 0x01000000u},
-    {"saturday_31_december_9999", {9999, 12, 31, 23, 59, 59, 6}, 0x270F0C1Fu, 0x07173B3Bu},
-    {"leap_day_2024", {2024, 2, 29, 12, 0, 30, 4}, 0x07E8021Du, 0x050C001Eu},
+    {"friday_15_march_2024", {2024, 3, 15, 14, 5, 9}, 5, 0x07E8030Fu, 0x060E0509u},
+    {"monday_1_january_1", {1, 1, 1, 0, 0, 0}, 1, 0x00010101u, 0x02000000u},
+    {"friday_31_december_9999", {9999, 12, 31, 23, 59, 59}, 5, 0x270F0C1Fu, 0x06173B3Bu},
+    {"leap_day_2024", {2024, 2, 29, 12, 0, 30}, 4, 0x07E8021Du, 0x050C001Eu},
 };
 
 class PackedDateTime : public testing::TestWithParam<PackCase> {};
@@ -38,7 +38,7 @@ TEST_P(PackedDateTime, PacksAsTheReaderDocumentsInCAndCpp) {
     EXPECT_EQ(PackDate(c.local), c.packedDate);
     EXPECT_EQ(PackTime(c.local), c.packedTime);
     EXPECT_EQ(PackDateInC(c.local.year, c.local.month, c.local.day), c.packedDate);
-    EXPECT_EQ(PackTimeInC(c.local.hour, c.local.minute, c.local.second, c.local.dayOfWeek + 1),
+    EXPECT_EQ(PackTimeInC(c.local.hour, c.local.minute, c.local.second, c.dayOfWeek + 1),
               c.packedTime);
 }
 
@@ -51,13 +51,13 @@ TEST_P(PackedDateTime, UnpacksToTheFieldsItWasPackedFrom) {
     EXPECT_EQ(time.hour, static_cast<std::uint32_t>(c.local.hour));
     EXPECT_EQ(time.minute, static_cast<std::uint32_t>(c.local.minute));
     EXPECT_EQ(time.second, static_cast<std::uint32_t>(c.local.second));
-    EXPECT_EQ(time.weekday, static_cast<std::uint32_t>(c.local.dayOfWeek + 1));
+    EXPECT_EQ(time.weekday, static_cast<std::uint32_t>(c.dayOfWeek + 1));
 }
 
 TEST_P(PackedDateTime, TheEmulatedReaderSetsItsClockToWhatTheFrontEndsPack) {
     const PackCase& c = GetParam();
-    zelkor::CivilTime time;
-    ASSERT_TRUE(zelkor::CivilFromPacked(PackTime(c.local), PackDate(c.local), time));
+    LocalDateTime time;
+    ASSERT_TRUE(UnpackDateTime(PackTime(c.local), PackDate(c.local), time));
     EXPECT_EQ(time.year, c.local.year);
     EXPECT_EQ(time.month, c.local.month);
     EXPECT_EQ(time.day, c.local.day);

@@ -8,8 +8,8 @@
 // ZELKOR_SOAK_CALLS sets the number of calls (default 100000); ZELKOR_SOAK_SECONDS caps the run's
 // time (default 170), after which it ends early and says so. The restart comes half-way through
 // the calls or half-way through the time, whichever is first, so the cap cannot come before it.
-#include "EventCodes.h"
 #include "HardeningSupport.h"
+#include "convert/EventCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Codec, PayloadShape, ::testing::ValuesIn(PayloadCases()
 
 TEST(Codec, TransactionAnswerRoundTripsEveryField) {
     TransactionAnswer answer;
-    answer.entry = {0xBEEF, 1, 0x3019, 9999, 12, 31, 23, 59, 58, 0xFEDCBA98u};
+    answer.entry = {0xBEEF, 1, 0x3019, {9999, 12, 31, 23, 59, 58}, 0xFEDCBA98u};
     answer.waiting = 0x1234;
     answer.session = 0x89ABCDEFu;
     const Bytes bytes = EncodeTransactionAnswer(answer);
@@ -350,12 +350,12 @@ TEST(Codec, TransactionAnswerRoundTripsEveryField) {
     EXPECT_EQ(decoded.entry.number, 0xBEEF);
     EXPECT_EQ(decoded.entry.channel, 1);
     EXPECT_EQ(decoded.entry.eventCode, 0x3019);
-    EXPECT_EQ(decoded.entry.year, 9999);
-    EXPECT_EQ(decoded.entry.month, 12);
-    EXPECT_EQ(decoded.entry.day, 31);
-    EXPECT_EQ(decoded.entry.hour, 23);
-    EXPECT_EQ(decoded.entry.minute, 59);
-    EXPECT_EQ(decoded.entry.second, 58);
+    EXPECT_EQ(decoded.entry.when.year, 9999);
+    EXPECT_EQ(decoded.entry.when.month, 12);
+    EXPECT_EQ(decoded.entry.when.day, 31);
+    EXPECT_EQ(decoded.entry.when.hour, 23);
+    EXPECT_EQ(decoded.entry.when.minute, 59);
+    EXPECT_EQ(decoded.entry.when.second, 58);
     EXPECT_EQ(decoded.entry.tag, 0xFEDCBA98u);
     EXPECT_EQ(decoded.waiting, 0x1234);
     EXPECT_EQ(decoded.session, 0x89ABCDEFu);

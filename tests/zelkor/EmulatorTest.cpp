@@ -3,12 +3,12 @@
 // are the hardening tests' bounds.
 #include "ChildProcess.h"
 #include "EmulatorSignals.h"
-#include "EventCodes.h"
 #include "LinkEnvironment.h"
 #include "ReaderClock.h"
 #include "ReaderFacts.h"
 #include "TransactionMemory.h"
 #include "client/ReaderLink.h"
+#include "convert/EventCodes.h"
 #include "net/UdpSocket.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ TEST_P(FullMemory, KeepsTheLastPlaceForStackOverflow) {
     const FullMemoryCase& c = GetParam();
     TransactionMemory memory(c.capacity);
     for (std::size_t i = 0; i < c.events; ++i) {
-        memory.record({1, kEvent, static_cast<std::uint32_t>(i + 1)}, CivilTime{});
+        memory.record({1, kEvent, static_cast<std::uint32_t>(i + 1)}, LocalDateTime{});
     }
     EXPECT_EQ(Held(memory), c.held);
     EXPECT_EQ(memory.lost(), c.lost);
@@ -79,22 +79,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Emulator, FullMemoryStoresAgainOnceRecordsWereTaken) {
     TransactionMemory memory(3);
     for (std::uint32_t tag = 1; tag <= 4; ++tag) {
-        memory.record({2, kEvent, tag}, CivilTime{});
+        memory.record({2, kEvent, tag}, LocalDateTime{});
     }
     ASSERT_EQ(Held(memory), (std::vector<std::uint16_t>{kEvent, kEvent, kOverflow}));
     // Two taken: room for one more event, and the last place again for the overflow mark.
     ASSERT_TRUE(memory.acknowledge(memory.oldest()->number));
     ASSERT_TRUE(memory.acknowledge(memory.oldest()->number));
-    memory.record({2, kEvent, 10}, CivilTime{});
-    memory.record({2, kEvent, 11}, CivilTime{});
+    memory.record({2, kEvent, 10}, LocalDateTime{});
+    memory.record({2, kEvent, 11}, LocalDateTime{});
     EXPECT_EQ(Held(memory), (std::vector<std::uint16_t>{kOverflow, kEvent, kOverflow}));
     EXPECT_EQ(memory.lost(), 3u);
 }
 
 TEST(Emulator, AcknowledgeTakesOnlyTheOldestByItsNumber) {
     TransactionMemory memory(10);
-    memory.record({1, kEvent, 1}, CivilTime{});
-    memory.record({1, kEvent, 2}, CivilTime{});
+    memory.record({1, kEvent, 1}, LocalDateTime{});
+    memory.record({1, kEvent, 2}, LocalDateTime{});
     const std::uint16_t first = memory.oldest()->number;
     EXPECT_FALSE(memory.acknowledge(static_cast<std::uint16_t>(first + 1)));
     EXPECT_EQ(memory.held(), 2u);
@@ -107,9 +107,9 @@ TEST(Emulator, AcknowledgeTakesOnlyTheOldestByItsNumber) {
 TEST(Emulator, ClearLeavesStackClearedOnly) {
     TransactionMemory memory(10);
     for (std::uint32_t tag = 1; tag <= 5; ++tag) {
-        memory.record({1, kEvent, tag}, CivilTime{});
+        memory.record({1, kEvent, tag}, LocalDateTime{});
     }
-    memory.clear(CivilTime{});
+    memory.clear(LocalDateTime{});
     EXPECT_EQ(Held(memory), std::vector<std::uint16_t>{fact::StackCleared});
 }
 
@@ -117,11 +117,11 @@ TEST(Emulator, ClockRunsOnFromTheTimeLastSet) {
     using std::chrono::seconds;
     const ReaderClock::Clock::time_point start{};
     ReaderClock clock({2024, 3, 15, 14, 5, 9}, start);
-    const CivilTime later = clock.now(start + seconds(61));
+    const LocalDateTime later = clock.now(start + seconds(61));
     EXPECT_EQ(later.minute, 6);
     EXPECT_EQ(later.second, 10);
     clock.set({2024, 12, 31, 23, 59, 59}, start + seconds(100));
-    const CivilTime newYear = clock.now(start + seconds(101));
+    const LocalDateTime newYear = clock.now(start + seconds(101));
     EXPECT_EQ(newYear.year, 2025);
     EXPECT_EQ(newYear.month, 1);
     EXPECT_EQ(newYear.day, 1);

@@ -74,7 +74,7 @@ TEST_F(LibraryTest, ReadSerialFillsAllSixteenBytes) {
 TEST_F(LibraryTest, SetDateTimeSetsTheReadersClock) {
     Start(QuietOptions());
     ASSERT_EQ(SetDateTime(1, kPackedTime, kPackedDate), 0u);
-    const CivilTime clock = emulator().snapshot().clock;
+    const LocalDateTime clock = emulator().snapshot().clock;
     EXPECT_EQ(clock.year, 2024);
     EXPECT_EQ(clock.month, 3);
     EXPECT_EQ(clock.day, 15);

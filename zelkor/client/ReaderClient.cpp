@@ -221,12 +221,7 @@ std::uint32_t ReaderClient::askTransaction(std::uint32_t one, TransactionRecord*
     record->number = entry.number;
     record->channel = entry.channel;
     record->eventCode = entry.eventCode;
-    record->year = entry.year;
-    record->month = entry.month;
-    record->day = entry.day;
-    record->hour = entry.hour;
-    record->minute = entry.minute;
-    record->second = entry.second;
+    SetRecordTime(*record, entry.when);
     record->tag = entry.tag;
     return ZELKOR_OK;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Commands.h"
+#include "convert/RecordTime.h"
 
 #include <array>
 #include <cstddef>
@@ -44,12 +45,7 @@ struct TransactionEntry {
     std::uint16_t number = 0;
     std::uint8_t channel = 0;
     std::uint16_t eventCode = 0; // 0: the memory is empty
-    std::uint16_t year = 0;
-    std::uint8_t month = 0;
-    std::uint8_t day = 0;
-    std::uint8_t hour = 0;
-    std::uint8_t minute = 0;
-    std::uint8_t second = 0;
+    RecordTime when;
     std::uint32_t tag = 0;
 };
 

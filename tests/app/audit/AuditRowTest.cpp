@@ -363,7 +363,7 @@ TEST_P(AuditPointInTimeTest, NamesARealPointInTimeOrNone) {
     EXPECT_EQ(time->hour, int{c.record.hour});
     EXPECT_EQ(time->minute, int{c.record.minute});
     EXPECT_EQ(time->second, int{c.record.second});
-    EXPECT_EQ(time->dayOfWeek, c.dayOfWeek);
+    EXPECT_EQ(time->dayOfWeek(), c.dayOfWeek);
 }
 
 const PointCase kPointCases[] = {

@@ -32,12 +32,12 @@ StoredTransaction Row(std::uint16_t number, std::optional<std::uint32_t> tag = s
     row.event = 0x3003;
     row.text = "Gate is on";
     row.tag = tag;
-    row.year = 2024;
-    row.month = 5;
-    row.day = 7;
-    row.hour = 9;
-    row.minute = 5;
-    row.second = 3;
+    row.when.year = 2024;
+    row.when.month = 5;
+    row.when.day = 7;
+    row.when.hour = 9;
+    row.when.minute = 5;
+    row.when.second = 3;
     row.time = "2024-05-07T09:05:03";
     return row;
 }
@@ -159,10 +159,10 @@ TEST_P(StoreTest, KeepsEveryColumnWithNullsForNoTagAndNoTime) {
     impossible.channel = 0;
     impossible.event = 0x301A; // no text
     impossible.text.clear();
-    impossible.year = 2023;
-    impossible.month = 2;
-    impossible.day = 29;
-    impossible.hour = 123;
+    impossible.when.year = 2023;
+    impossible.when.month = 2;
+    impossible.when.day = 29;
+    impossible.when.hour = 123;
     impossible.time.reset();
     EXPECT_EQ(store(*db, Row(1, 42)), Result::Stored);
     EXPECT_EQ(store(*db, impossible), Result::Stored);
@@ -230,11 +230,11 @@ TEST_P(StoreTest, ThekeyTellsRecordsApartByEveryField) {
     others[1].number = 8;
     others[2].channel = 1;
     others[3].event = 0x3004;
-    others[4].year = 2025;
-    others[5].month = 6;
-    others[6].day = 8;
-    others[7].hour = 10;
-    others[8].second = 4;
+    others[4].when.year = 2025;
+    others[5].when.month = 6;
+    others[6].when.day = 8;
+    others[7].when.hour = 10;
+    others[8].when.second = 4;
     others[9].tag = 43;
     for (const StoredTransaction& other : others) {
         EXPECT_EQ(store(*db, other), Result::Stored);

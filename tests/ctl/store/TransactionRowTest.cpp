@@ -40,12 +40,12 @@ TEST_P(TransactionRowTest, KeepsTheFieldsAndMakesTheTexts) {
     EXPECT_EQ(row.number, 513);
     EXPECT_EQ(row.channel, 2);
     EXPECT_EQ(row.event, std::uint16_t{c.record.eventCode});
-    EXPECT_EQ(row.year, std::uint16_t{c.record.year});
-    EXPECT_EQ(row.month, std::uint8_t{c.record.month});
-    EXPECT_EQ(row.day, std::uint8_t{c.record.day});
-    EXPECT_EQ(row.hour, std::uint8_t{c.record.hour});
-    EXPECT_EQ(row.minute, 5);
-    EXPECT_EQ(row.second, 3);
+    EXPECT_EQ(row.when.year, std::uint16_t{c.record.year});
+    EXPECT_EQ(row.when.month, std::uint8_t{c.record.month});
+    EXPECT_EQ(row.when.day, std::uint8_t{c.record.day});
+    EXPECT_EQ(row.when.hour, std::uint8_t{c.record.hour});
+    EXPECT_EQ(row.when.minute, 5);
+    EXPECT_EQ(row.when.second, 3);
     EXPECT_EQ(row.tag, c.tag);
     EXPECT_EQ(row.time, c.time);
     EXPECT_EQ(row.text, c.text);
