@@ -1,11 +1,11 @@
 #include "AccessibleNames.h"
 
-#include "AuditListView.h"
-#include "FocusFirst.h"
 #include "Main.h"
-#include "MaskedAddressEdit.h"
-#include "PageControl.h"
-#include "UpDown.h"
+#include "app/audit/AuditListView.h"
+#include "app/toolkit/FocusFirst.h"
+#include "app/toolkit/MaskedAddressEdit.h"
+#include "app/toolkit/PageControl.h"
+#include "app/toolkit/UpDown.h"
 
 #include <QCheckBox>
 #include <QLabel>

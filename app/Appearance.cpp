@@ -1,6 +1,6 @@
 #include "Appearance.h"
 
-#include "Px.h"
+#include "app/toolkit/Px.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>

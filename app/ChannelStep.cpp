@@ -2,7 +2,7 @@
 // reader.
 
 #include "Main.h"
-#include "UpDown.h"
+#include "app/toolkit/UpDown.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "Main.h"
-#include "Application.h"
-#include "IdleSlot.h"
 #include "Warning.h"
+#include "app/toolkit/Application.h"
+#include "app/toolkit/IdleSlot.h"
 
 int main(int argc, char* argv[]) {
     Application application(argc, argv);

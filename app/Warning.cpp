@@ -1,7 +1,7 @@
 #include "Warning.h"
 
 #include "Appearance.h"
-#include "Px.h"
+#include "app/toolkit/Px.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "FaultPlan.h"
 
-#include "protocol/Frame.h"
+#include "zelkor/protocol/Frame.h"
 
 namespace zelkor {
 

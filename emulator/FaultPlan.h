@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/Commands.h"
+#include "zelkor/protocol/Commands.h"
 
 #include <chrono>
 #include <cstdint>

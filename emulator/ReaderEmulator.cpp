@@ -1,7 +1,7 @@
 #include "ReaderEmulator.h"
 
 #include "convert/EventCodes.h"
-#include "protocol/Frame.h"
+#include "zelkor/protocol/Frame.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,8 +5,8 @@
 #include "FaultPlan.h"
 #include "ReaderState.h"
 #include "WakeUp.h"
-#include "net/UdpSocket.h"
-#include "protocol/Frame.h"
+#include "zelkor/net/UdpSocket.h"
+#include "zelkor/protocol/Frame.h"
 
 #include <array>
 #include <atomic>

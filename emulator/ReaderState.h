@@ -2,8 +2,8 @@
 
 #include "ReaderClock.h"
 #include "TransactionMemory.h"
-#include "protocol/Commands.h"
-#include "protocol/Payloads.h"
+#include "zelkor/protocol/Commands.h"
+#include "zelkor/protocol/Payloads.h"
 #include <zelkor/ZelkorReader.h>
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "convert/DateTime.h"
-#include "protocol/Payloads.h"
+#include "zelkor/protocol/Payloads.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/UdpSocket.h"
+#include "zelkor/net/UdpSocket.h"
 
 #include <chrono>
 #include <string>

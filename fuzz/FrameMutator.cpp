@@ -1,8 +1,8 @@
 #include "FrameMutator.h"
 
-#include "protocol/ByteOrder.h"
-#include "protocol/Commands.h"
-#include "protocol/Payloads.h"
+#include "zelkor/protocol/ByteOrder.h"
+#include "zelkor/protocol/Commands.h"
+#include "zelkor/protocol/Payloads.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/Frame.h"
+#include "zelkor/protocol/Frame.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Writes the seed corpora: one valid request and one valid answer of every command, as the
 // library and the emulator put them on the wire. Usage: zelkor-fuzz-seeds DIRECTORY
-#include "protocol/Frame.h"
-#include "protocol/Payloads.h"
+#include "zelkor/protocol/Frame.h"
+#include "zelkor/protocol/Payloads.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,11 +1,11 @@
 #include "WireChecks.h"
 
-#include "ReaderState.h"
 #include "convert/EventCodes.h"
-#include "protocol/ByteOrder.h"
-#include "protocol/Crc32.h"
-#include "protocol/Frame.h"
-#include "protocol/Payloads.h"
+#include "emulator/ReaderState.h"
+#include "zelkor/protocol/ByteOrder.h"
+#include "zelkor/protocol/Crc32.h"
+#include "zelkor/protocol/Frame.h"
+#include "zelkor/protocol/Payloads.h"
 
 #include <algorithm>
 

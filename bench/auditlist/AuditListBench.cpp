@@ -4,8 +4,8 @@
 // over the list's own model (what a Qt developer would try first); the figures that matter are
 // the ratios.
 
-#include "AuditListModel.h"
-#include "AuditListView.h"
+#include "app/audit/AuditListModel.h"
+#include "app/audit/AuditListView.h"
 #include "convert/AuditRow.h"
 
 #include <QAccessible>

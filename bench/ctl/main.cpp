@@ -6,7 +6,7 @@
 //     processes in parallel, beside one reader commissioned 20 times in a row.
 // Prints the medians and their ratios, and zelkor-ctl's start-up alone for scale.
 //   bench_ctl [rounds]
-#include "ReaderBacklog.h"
+#include "bench/support/ReaderBacklog.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <algorithm>

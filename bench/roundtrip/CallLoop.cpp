@@ -2,7 +2,7 @@
 // DllStart, COUNT calls of GetDumping, DllStop. Ends with 1 as soon as a call fails.
 //   bench_call_loop READER-IP SERVER-IP COUNT
 // The reader's port comes from ZELKOR_READER_PORT.
-#include "LibraryProgram.h"
+#include "testsupport/LibraryProgram.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <cstdio>

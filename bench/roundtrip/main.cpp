@@ -4,8 +4,8 @@
 // unpinned: a wake-up across CPUs costs far more than either round trip and lands on either side
 // at random, so only the pinned ratio compares the two. The rounds alternate pinned and unpinned.
 //   bench_roundtrip [iterations per round] [rounds]
-#include "ReaderEmulator.h"
-#include "net/UdpSocket.h"
+#include "emulator/ReaderEmulator.h"
+#include "zelkor/net/UdpSocket.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <algorithm>

@@ -6,11 +6,11 @@
 //     one write and fdatasync of 100 bytes into a file of the same folder.
 // The PostgreSQL server is a throwaway one on a Unix socket, as the tests start it.
 //   bench_store [rounds]
-#include "PostgresServer.h"
-#include "ReaderBacklog.h"
-#include "TempFolder.h"
+#include "bench/support/ReaderBacklog.h"
+#include "testsupport/PostgresServer.h"
+#include "testsupport/TempFolder.h"
 
-#include "store/TransactionStore.h"
+#include "ctl/store/TransactionStore.h"
 
 #include <algorithm>
 #include <chrono>

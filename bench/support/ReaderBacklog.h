@@ -2,7 +2,7 @@
 
 // Emulated readers with a full memory, for the benchmarks that drain one through zelkor-ctl.
 
-#include "CtlProcesses.h"
+#include "testsupport/CtlProcesses.h"
 
 #include <chrono>
 #include <string>

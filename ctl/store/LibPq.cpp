@@ -1,6 +1,6 @@
-#include "store/LibPq.h"
+#include "ctl/store/LibPq.h"
 
-#include "store/RunTimeLibrary.h"
+#include "ctl/store/RunTimeLibrary.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
-#include "store/LibSqlite.h"
+#include "ctl/store/LibSqlite.h"
 
-#include "store/RunTimeLibrary.h"
+#include "ctl/store/RunTimeLibrary.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
 // SQLite compiled into the program (the Windows kits): its functions are there from the start,
 // so the table is filled from them and nothing can be missing.
-#include "store/LibSqlite.h"
+#include "ctl/store/LibSqlite.h"
 
 namespace {
 

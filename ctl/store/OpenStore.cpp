@@ -1,8 +1,8 @@
-#include "store/SqliteStore.h"
+#include "ctl/store/SqliteStore.h"
 #if ZELKOR_STORE_POSTGRES
-#include "store/PostgresStore.h"
+#include "ctl/store/PostgresStore.h"
 #endif
-#include "store/TransactionStore.h"
+#include "ctl/store/TransactionStore.h"
 
 std::unique_ptr<TransactionStore> OpenTransactionStore(const StoreTarget& target,
                                                        std::string& error, OpenFailure* failure) {

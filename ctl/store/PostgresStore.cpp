@@ -1,7 +1,7 @@
-#include "store/PostgresStore.h"
+#include "ctl/store/PostgresStore.h"
 
-#include "store/LibPq.h"
-#include "store/StoreSchema.h"
+#include "ctl/store/LibPq.h"
+#include "ctl/store/StoreSchema.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/LibPq.h"
-#include "store/TransactionStore.h"
+#include "ctl/store/LibPq.h"
+#include "ctl/store/TransactionStore.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "store/RunTimeLibrary.h"
+#include "ctl/store/RunTimeLibrary.h"
 
 #include <dlfcn.h>
 

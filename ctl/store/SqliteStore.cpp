@@ -1,7 +1,7 @@
-#include "store/SqliteStore.h"
+#include "ctl/store/SqliteStore.h"
 
-#include "store/LibSqlite.h"
-#include "store/StoreSchema.h"
+#include "ctl/store/LibSqlite.h"
+#include "ctl/store/StoreSchema.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/LibSqlite.h"
-#include "store/TransactionStore.h"
+#include "ctl/store/LibSqlite.h"
+#include "ctl/store/TransactionStore.h"
 
 #include <chrono>
 #include <memory>

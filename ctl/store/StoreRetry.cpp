@@ -1,4 +1,4 @@
-#include "store/StoreRetry.h"
+#include "ctl/store/StoreRetry.h"
 
 #include <algorithm>
 

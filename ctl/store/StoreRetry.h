@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/TransactionStore.h"
+#include "ctl/store/TransactionStore.h"
 
 #include <chrono>
 #include <functional>

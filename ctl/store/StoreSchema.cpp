@@ -1,4 +1,4 @@
-#include "store/StoreSchema.h"
+#include "ctl/store/StoreSchema.h"
 
 namespace store_schema {
 

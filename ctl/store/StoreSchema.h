@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/StoredTransaction.h"
+#include "ctl/store/StoredTransaction.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "store/StoreTarget.h"
+#include "ctl/store/StoreTarget.h"
 
 namespace {
 

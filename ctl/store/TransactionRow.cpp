@@ -1,4 +1,4 @@
-#include "store/TransactionRow.h"
+#include "ctl/store/TransactionRow.h"
 
 #include "convert/AuditRow.h"
 #include "convert/DateTime.h"

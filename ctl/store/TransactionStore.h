@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/StoreTarget.h"
-#include "store/StoredTransaction.h"
+#include "ctl/store/StoreTarget.h"
+#include "ctl/store/StoredTransaction.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "store/UriPassword.h"
+#include "ctl/store/UriPassword.h"
 
 #include <algorithm>
 #include <cctype>

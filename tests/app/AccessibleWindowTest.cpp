@@ -2,10 +2,10 @@
 // screen reader: its role and a name made of the words beside it, the two channels' fields told
 // apart; the up-downs as spin boxes with their value and range; no text on the screen changed.
 
-#include "AuditListView.h"
-#include "PageControl.h"
-#include "UpDown.h"
 #include "WindowTestSupport.h"
+#include "app/audit/AuditListView.h"
+#include "app/toolkit/PageControl.h"
+#include "app/toolkit/UpDown.h"
 
 #include <QAccessible>
 #include <QCheckBox>

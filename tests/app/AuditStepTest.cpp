@@ -1,12 +1,12 @@
 // Page 4 against the recording fake, with the real event loop spinning so that the idle handler
 // polls: the rows it lists, both kinds of Clear, Esc, and polling that follows the focus.
 
-#include "AuditListView.h"
-#include "FakeZelkor.h"
-#include "IdleSlot.h"
-#include "PageControl.h"
-#include "Px.h"
 #include "WindowTestSupport.h"
+#include "app/audit/AuditListView.h"
+#include "app/toolkit/IdleSlot.h"
+#include "app/toolkit/PageControl.h"
+#include "app/toolkit/Px.h"
+#include "tests/fake/FakeZelkor.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

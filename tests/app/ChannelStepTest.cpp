@@ -1,10 +1,10 @@
 // Page 3 against the recording fake: what the read shows, what the write sends, the order of the
 // calls, and where a failing call leaves the window.
 
-#include "FakeZelkor.h"
-#include "PageControl.h"
-#include "UpDown.h"
 #include "WindowTestSupport.h"
+#include "app/toolkit/PageControl.h"
+#include "app/toolkit/UpDown.h"
+#include "tests/fake/FakeZelkor.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // Page 1: both addresses to the library, the library started, page 2 opened when it runs.
 #include "WindowTestSupport.h"
 
-#include "MaskedAddressEdit.h"
-#include "PageControl.h"
-#include "PanelStatusBar.h"
+#include "app/toolkit/MaskedAddressEdit.h"
+#include "app/toolkit/PageControl.h"
+#include "app/toolkit/PanelStatusBar.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -2,7 +2,7 @@
 // failed call ends the program.
 #include "WindowTestSupport.h"
 
-#include "PageControl.h"
+#include "app/toolkit/PageControl.h"
 
 #include <QDateTime>
 #include <QLabel>

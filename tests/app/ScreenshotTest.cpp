@@ -3,11 +3,11 @@
 // factors (QT_SCALE_FACTOR); the pictures go to ZELKOR_SCREENSHOT_DIR.
 #include "WindowTestSupport.h"
 
-#include "AuditListView.h"
+#include "app/audit/AuditListView.h"
 
-#include "PageControl.h"
-#include "PanelStatusBar.h"
-#include "Px.h"
+#include "app/toolkit/PageControl.h"
+#include "app/toolkit/PanelStatusBar.h"
+#include "app/toolkit/Px.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

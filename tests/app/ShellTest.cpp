@@ -1,10 +1,10 @@
 // The wizard's shell: pages without tabs, forward-only navigation, the status line, closing.
 #include "WindowTestSupport.h"
 
-#include "AuditListView.h"
-#include "MaskedAddressEdit.h"
-#include "PageControl.h"
-#include "PanelStatusBar.h"
+#include "app/audit/AuditListView.h"
+#include "app/toolkit/MaskedAddressEdit.h"
+#include "app/toolkit/PageControl.h"
+#include "app/toolkit/PanelStatusBar.h"
 
 #include <QApplication>
 #include <QCheckBox>

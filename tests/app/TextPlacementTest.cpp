@@ -4,8 +4,8 @@
 // their captions at their left edges, level with the labels below them, with the box on the right.
 #include "WindowTestSupport.h"
 
-#include "PageControl.h"
-#include "Px.h"
+#include "app/toolkit/PageControl.h"
+#include "app/toolkit/Px.h"
 
 #include <QCheckBox>
 #include <QFontInfo>

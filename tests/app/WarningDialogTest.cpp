@@ -1,7 +1,7 @@
 // The confirmation before the wizard: only OK goes on, and without it the library is never used.
 #include "WindowTestSupport.h"
 
-#include "PageControl.h"
+#include "app/toolkit/PageControl.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "WindowTestSupport.h"
 
-#include "MaskedAddressEdit.h"
-#include "PageControl.h"
-#include "PanelStatusBar.h"
+#include "app/toolkit/MaskedAddressEdit.h"
+#include "app/toolkit/PageControl.h"
+#include "app/toolkit/PanelStatusBar.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

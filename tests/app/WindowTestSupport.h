@@ -4,11 +4,11 @@
 // modal windows it opens, and a stand-in for the main event loop that tells whether the program
 // would end.
 
-#include "FakeZelkor.h"
-#include "IdleSlot.h"
-#include "Main.h"
-#include "ModalAnswerer.h"
-#include "Warning.h"
+#include "app/Main.h"
+#include "app/Warning.h"
+#include "app/toolkit/IdleSlot.h"
+#include "tests/fake/FakeZelkor.h"
+#include "tests/support/ModalAnswerer.h"
 
 #include <QPushButton>
 

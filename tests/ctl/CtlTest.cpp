@@ -1,5 +1,5 @@
 // zelkor-ctl as a shell runs it, against zelkor-emu on loopback.
-#include "CtlProcesses.h"
+#include "testsupport/CtlProcesses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The reader's facts (ZelkorReader.h) against the reader's documented numbers, built by a C
 // compiler as by ours, and the two ends that use the packed date and time tied together: what
 // the front ends pack, the emulated reader unpacks to the same fields.
-#include "ReaderFacts.h"
+#include "tests/support/ReaderFacts.h"
 #include "FactsInC.h"
 
 #include "convert/DateTime.h"

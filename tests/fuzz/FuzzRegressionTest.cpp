@@ -1,8 +1,8 @@
 // The fuzz harnesses' checks over the committed seed corpora and over every input that once
 // broke a harness (tests/fuzz/regressions/<side>/), so none of those faults comes back.
-#include "WireChecks.h"
-#include "protocol/Commands.h"
-#include "protocol/Frame.h"
+#include "fuzz/WireChecks.h"
+#include "zelkor/protocol/Commands.h"
+#include "zelkor/protocol/Frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Datagrams of every wrong size and shape, floods, and signals while a call waits: each call
 // still ends within its budget with the code of its cause, and the reader keeps serving.
 #include "HardeningSupport.h"
-#include "ScopedSignalHandler.h"
-#include "client/ReaderLink.h"
-#include "protocol/ByteOrder.h"
-#include "protocol/Crc32.h"
-#include "protocol/Payloads.h"
+#include "tests/support/ScopedSignalHandler.h"
+#include "zelkor/client/ReaderLink.h"
+#include "zelkor/protocol/ByteOrder.h"
+#include "zelkor/protocol/Crc32.h"
+#include "zelkor/protocol/Payloads.h"
 
 #include <gtest/gtest.h>
 

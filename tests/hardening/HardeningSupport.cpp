@@ -1,6 +1,6 @@
 #include "HardeningSupport.h"
 
-#include "protocol/Payloads.h"
+#include "zelkor/protocol/Payloads.h"
 
 #include <stdexcept>
 #include <thread>

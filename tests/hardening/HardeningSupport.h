@@ -1,10 +1,10 @@
 #pragma once
 
-#include "RunningEmulator.h"
-#include "ScriptedPeer.h"
-#include "client/ReaderClient.h"
-#include "net/UdpSocket.h"
-#include "protocol/Frame.h"
+#include "tests/support/RunningEmulator.h"
+#include "tests/support/ScriptedPeer.h"
+#include "zelkor/client/ReaderClient.h"
+#include "zelkor/net/UdpSocket.h"
+#include "zelkor/protocol/Frame.h"
 
 #include <atomic>
 #include <chrono>

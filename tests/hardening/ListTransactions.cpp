@@ -4,7 +4,7 @@
 //   list-transactions READER-IP SERVER-IP MOST
 // Lists at most MOST transactions, or until the reader has none left; the reader's port comes
 // from ZELKOR_READER_PORT. Ends with 0, or 1 when a call fails.
-#include "LibraryProgram.h"
+#include "testsupport/LibraryProgram.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <cstdio>

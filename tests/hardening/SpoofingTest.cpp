@@ -1,6 +1,6 @@
 // Forged answers never reach the caller, and the reader serves nobody but its server.
 #include "HardeningSupport.h"
-#include "protocol/Payloads.h"
+#include "zelkor/protocol/Payloads.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ModalAnswerer.h"
 
-#include "MessageBox.h"
+#include "app/toolkit/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

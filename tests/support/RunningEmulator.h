@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EmulatorOptions.h"
-#include "ReaderEmulator.h"
+#include "emulator/EmulatorOptions.h"
+#include "emulator/ReaderEmulator.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "net/UdpSocket.h"
-#include "protocol/Commands.h"
-#include "protocol/Frame.h"
+#include "zelkor/net/UdpSocket.h"
+#include "zelkor/protocol/Commands.h"
+#include "zelkor/protocol/Frame.h"
 
 #include <chrono>
 #include <cstdint>

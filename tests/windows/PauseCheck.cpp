@@ -7,7 +7,7 @@
 // it, and then come. The pause must sleep while it waits, although a posted message waits in the
 // queue for most of it: its thread's CPU time stays far below the pause's length.
 // Prints "FAILED: ..." for each thing that is not so and ends with 1; "OK: ..." and 0 otherwise.
-#include "SleepMs.h"
+#include "app/toolkit/SleepMs.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,10 +1,10 @@
 // The wire codec as pure functions over bytes: checksum and frames against known answers
 // (worked out independently of this code), and what the decoders turn away.
-#include "client/LinkSettings.h"
-#include "protocol/Commands.h"
-#include "protocol/Crc32.h"
-#include "protocol/Frame.h"
-#include "protocol/Payloads.h"
+#include "zelkor/client/LinkSettings.h"
+#include "zelkor/protocol/Commands.h"
+#include "zelkor/protocol/Crc32.h"
+#include "zelkor/protocol/Frame.h"
+#include "zelkor/protocol/Payloads.h"
 
 #include <gtest/gtest.h>
 

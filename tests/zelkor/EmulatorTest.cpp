@@ -1,15 +1,15 @@
 // The emulated reader on its own: its full-memory rule, repeats answered from its cache, its
 // command line, and the program's start, ready line and clean end on a signal. Malformed requests
 // are the hardening tests' bounds.
-#include "ChildProcess.h"
-#include "EmulatorSignals.h"
 #include "LinkEnvironment.h"
-#include "ReaderClock.h"
-#include "ReaderFacts.h"
-#include "TransactionMemory.h"
-#include "client/ReaderLink.h"
 #include "convert/EventCodes.h"
-#include "net/UdpSocket.h"
+#include "emulator/ReaderClock.h"
+#include "emulator/TransactionMemory.h"
+#include "tests/support/ReaderFacts.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/EmulatorSignals.h"
+#include "zelkor/client/ReaderLink.h"
+#include "zelkor/net/UdpSocket.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // A network that loses, damages, repeats and delays datagrams on purpose: each call still ends
 // within its budget with the code of what happened, and every transaction arrives exactly once.
-#include "EventGenerator.h"
 #include "LibraryFixture.h"
-#include "ReaderFacts.h"
-#include "ScriptedPeer.h"
-#include "client/ReaderLink.h"
+#include "emulator/EventGenerator.h"
+#include "tests/support/ReaderFacts.h"
+#include "tests/support/ScriptedPeer.h"
+#include "zelkor/client/ReaderLink.h"
 
 #include <chrono>
 #include <string>

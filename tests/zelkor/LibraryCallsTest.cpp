@@ -1,9 +1,9 @@
 // Each call of libZelkor.so on its success path against the emulator, and the records it fills,
 // read back byte by byte at the offsets the program reads.
-#include "EventGenerator.h"
 #include "LibraryFixture.h"
-#include "ReaderFacts.h"
-#include "ScriptedPeer.h"
+#include "emulator/EventGenerator.h"
+#include "tests/support/ReaderFacts.h"
+#include "tests/support/ScriptedPeer.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "LinkEnvironment.h"
 
-#include "net/UdpSocket.h"
+#include "zelkor/net/UdpSocket.h"
 
 #include <cstdlib>
 #include <stdexcept>

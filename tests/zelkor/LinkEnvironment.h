@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RunningEmulator.h"
+#include "tests/support/RunningEmulator.h"
 
 #include <cstdint>
 

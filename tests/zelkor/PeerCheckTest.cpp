@@ -1,10 +1,10 @@
 // Each end takes only what its peer sends: the library only sound answers from the reader's
 // address and port to the request it waits for, the emulator only requests from its server.
 #include "LinkEnvironment.h"
-#include "ScriptedPeer.h"
-#include "client/ReaderLink.h"
-#include "net/UdpSocket.h"
-#include "protocol/Payloads.h"
+#include "tests/support/ScriptedPeer.h"
+#include "zelkor/client/ReaderLink.h"
+#include "zelkor/net/UdpSocket.h"
+#include "zelkor/protocol/Payloads.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // reader does not know, damaged answers, silence, a library that does not run, a payload that
 // does not fit; and which failures of DllStart leave the library not running.
 #include "LibraryFixture.h"
-#include "ScriptedPeer.h"
-#include "client/ReaderLink.h"
+#include "tests/support/ScriptedPeer.h"
+#include "zelkor/client/ReaderLink.h"
 
 #include <cstring>
 #include <optional>

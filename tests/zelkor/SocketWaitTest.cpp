@@ -1,9 +1,9 @@
 // The socket's wait for a datagram: in the receive call itself while its armed time-out ends
 // before the deadline, on a precise timer for the rest. Neither way ends the wait before the
 // deadline, and an armed time-out longer than the time left does not hold it past the deadline.
-#include "RunningEmulator.h"
-#include "ScriptedPeer.h"
-#include "net/UdpSocket.h"
+#include "tests/support/RunningEmulator.h"
+#include "tests/support/ScriptedPeer.h"
+#include "zelkor/net/UdpSocket.h"
 
 #include <gtest/gtest.h>
 

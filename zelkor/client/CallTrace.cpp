@@ -1,4 +1,4 @@
-#include "client/CallTrace.h"
+#include "zelkor/client/CallTrace.h"
 
 #include <zelkor/ZelkorDll.h>
 #include <zelkor/ZelkorReader.h>

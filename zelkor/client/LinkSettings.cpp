@@ -1,6 +1,6 @@
 #include "LinkSettings.h"
 
-#include "protocol/Commands.h"
+#include "zelkor/protocol/Commands.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "ReaderLink.h"
 
 #include "CallTrace.h"
-#include "protocol/Frame.h"
+#include "zelkor/protocol/Frame.h"
 #include <zelkor/ZelkorDll.h>
 
 #include <algorithm>

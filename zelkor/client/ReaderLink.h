@@ -1,10 +1,10 @@
 #pragma once
 
 #include "CallBudget.h"
-#include "net/UdpSocket.h"
-#include "protocol/Commands.h"
-#include "protocol/Frame.h"
-#include "protocol/Payloads.h"
+#include "zelkor/net/UdpSocket.h"
+#include "zelkor/protocol/Commands.h"
+#include "zelkor/protocol/Frame.h"
+#include "zelkor/protocol/Payloads.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 
 // The little that the socket's calls differ by between POSIX and Winsock, and the address
 // conversions both make: for UdpSocket's files only.
-#include "net/UdpSocket.h"
+#include "zelkor/net/UdpSocket.h"
 
 #ifdef _WIN32
 // winsock2.h before anything that brings windows.h, which would bring the old winsock.h.

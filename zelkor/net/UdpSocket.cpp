@@ -1,8 +1,8 @@
 // The members of UdpSocket that read the same on both systems; UdpSocketPosix.cpp and
 // UdpSocketWindows.cpp have the rest.
-#include "net/UdpSocket.h"
+#include "zelkor/net/UdpSocket.h"
 
-#include "net/SocketSystem.h"
+#include "zelkor/net/SocketSystem.h"
 
 #include <utility>
 

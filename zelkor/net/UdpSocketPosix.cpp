@@ -1,7 +1,7 @@
 // UdpSocket over POSIX calls: what differs from Winsock (UdpSocketWindows.cpp).
-#include "net/UdpSocket.h"
+#include "zelkor/net/UdpSocket.h"
 
-#include "net/SocketSystem.h"
+#include "zelkor/net/SocketSystem.h"
 
 #include <algorithm>
 #include <poll.h>

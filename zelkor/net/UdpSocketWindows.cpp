@@ -1,7 +1,7 @@
 // UdpSocket over Winsock, for the Windows build: what differs from POSIX (UdpSocketPosix.cpp).
-#include "net/UdpSocket.h"
+#include "zelkor/net/UdpSocket.h"
 
-#include "net/SocketSystem.h"
+#include "zelkor/net/SocketSystem.h"
 
 namespace zelkor {
 namespace {

@@ -2,9 +2,9 @@
 // a table with its headers, rows, cells and selection, the events of new rows and of Clear, and
 // a bounded number of cell interfaces however many cells are asked for.
 
-#include "AuditListAccessible.h"
-#include "AuditListView.h"
+#include "app/audit/AuditListAccessible.h"
 #include "AuditRecords.h"
+#include "app/audit/AuditListView.h"
 
 #include <QAccessible>
 #include <QHeaderView>

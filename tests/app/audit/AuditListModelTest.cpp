@@ -1,4 +1,4 @@
-#include "AuditListModel.h"
+#include "app/audit/AuditListModel.h"
 #include "AuditRecords.h"
 
 #include <QAbstractItemModelTester>

@@ -1,4 +1,4 @@
-#include "AuditListView.h"
+#include "app/audit/AuditListView.h"
 #include "AuditRecords.h"
 
 #include <QApplication>

@@ -2,11 +2,11 @@
 // clicked and never by Tab, its keys move the selection and press no button, a click into it
 // brings polling back, and what it paints of an impossible date shows the mark.
 
-#include "AuditListView.h"
 #include "AuditRecords.h"
-#include "FakeZelkor.h"
-#include "PageControl.h"
-#include "WindowTestSupport.h"
+#include "app/audit/AuditListView.h"
+#include "app/toolkit/PageControl.h"
+#include "tests/app/WindowTestSupport.h"
+#include "tests/fake/FakeZelkor.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

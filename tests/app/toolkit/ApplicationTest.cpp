@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "app/toolkit/Application.h"
 
 #include <QStyle>
 #include <QtTest>

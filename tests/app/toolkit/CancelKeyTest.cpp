@@ -1,6 +1,6 @@
-#include "CancelKey.h"
-#include "MaskedAddressEdit.h"
-#include "PageControl.h"
+#include "app/toolkit/CancelKey.h"
+#include "app/toolkit/MaskedAddressEdit.h"
+#include "app/toolkit/PageControl.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "EndRequest.h"
+#include "app/toolkit/EndRequest.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>

@@ -1,8 +1,8 @@
-#include "ErrorBox.h"
-#include "Application.h"
-#include "HandlerGuard.h"
-#include "ModalAnswerer.h"
+#include "app/toolkit/ErrorBox.h"
+#include "app/toolkit/Application.h"
+#include "app/toolkit/HandlerGuard.h"
 #include "convert/TextHelpers.h"
+#include "tests/support/ModalAnswerer.h"
 
 #include <QMessageBox>
 #include <QPushButton>

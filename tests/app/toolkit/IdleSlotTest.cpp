@@ -1,9 +1,9 @@
-#include "IdleSlot.h"
+#include "app/toolkit/IdleSlot.h"
 
-#include "JoiningThread.h"
-#include "ModalAnswerer.h"
-#include "SleepMs.h"
+#include "app/toolkit/SleepMs.h"
 #include "convert/TextHelpers.h"
+#include "tests/support/JoiningThread.h"
+#include "tests/support/ModalAnswerer.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDialog>

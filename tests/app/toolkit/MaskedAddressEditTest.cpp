@@ -1,4 +1,4 @@
-#include "MaskedAddressEdit.h"
+#include "app/toolkit/MaskedAddressEdit.h"
 
 #include <QShortcut>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "PageControl.h"
+#include "app/toolkit/PageControl.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "PageFocusEvents.h"
-#include "ModalAnswerer.h"
-#include "PageControl.h"
+#include "app/toolkit/PageFocusEvents.h"
+#include "app/toolkit/PageControl.h"
+#include "tests/support/ModalAnswerer.h"
 
 #include <QLineEdit>
 #include <QPushButton>

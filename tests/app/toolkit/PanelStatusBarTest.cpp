@@ -1,5 +1,5 @@
-#include "PanelStatusBar.h"
-#include "Px.h"
+#include "app/toolkit/PanelStatusBar.h"
+#include "app/toolkit/Px.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
-#include "SleepMs.h"
+#include "app/toolkit/SleepMs.h"
 
-#include "JoiningThread.h"
+#include "tests/support/JoiningThread.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "MaskedAddressEdit.h"
-#include "TextField.h"
+#include "app/toolkit/MaskedAddressEdit.h"
+#include "app/toolkit/TextField.h"
 
 #include <QAccessible>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "UpDown.h"
+#include "app/toolkit/UpDown.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // waitpid take those for the caller's group, every process it may signal (as root, the
 // machine) or any child at all. Tried in a PID namespace of its own, in a process group of its
 // own, where a kill that went wrong reaches nothing outside.
-#include "ChildProcess.h"
+#include "testsupport/ChildProcess.h"
 
 #include <chrono>
 #include <csignal>

@@ -3,13 +3,13 @@
 // stored exactly once, through SIGKILL, a restarted server and eight collectors on one file.
 // Crashes timed to the acknowledgement, and broken disks, have files of their own.
 #include "Collectors.h"
-#include "CtlProcesses.h"
 #include "EachDatabaseTest.h"
-#include "PostgresServer.h"
 #include "StoreContents.h"
-#include "TempFolder.h"
-#include "store/LibPq.h"
-#include "store/LibSqlite.h"
+#include "ctl/store/LibPq.h"
+#include "ctl/store/LibSqlite.h"
+#include "testsupport/CtlProcesses.h"
+#include "testsupport/PostgresServer.h"
+#include "testsupport/TempFolder.h"
 
 #include <csignal>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CtlProcesses.h"
+#include "testsupport/CtlProcesses.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 // commit is durable fails here.
 #include "Collectors.h"
 #include "EachDatabaseTest.h"
-#include "PostgresServer.h"
 #include "StoreContents.h"
-#include "TempFolder.h"
+#include "testsupport/PostgresServer.h"
+#include "testsupport/TempFolder.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

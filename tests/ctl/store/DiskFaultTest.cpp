@@ -5,7 +5,7 @@
 // nothing and doubles nothing.
 #include "Collectors.h"
 #include "StoreContents.h"
-#include "TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <cerrno>
 #include <csignal>

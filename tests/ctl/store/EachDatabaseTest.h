@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PostgresServer.h"
-#include "TempFolder.h"
+#include "testsupport/PostgresServer.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <memory>

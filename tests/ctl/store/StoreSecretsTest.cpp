@@ -3,7 +3,7 @@
 // file readable by its owner only.
 #include "Collectors.h"
 #include "StoreContents.h"
-#include "TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

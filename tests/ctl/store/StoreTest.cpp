@@ -1,13 +1,13 @@
 // The store library against real SQLite files and a throwaway PostgreSQL server.
-#include "PostgresServer.h"
 #include "StoreContents.h"
-#include "TempFolder.h"
+#include "testsupport/PostgresServer.h"
+#include "testsupport/TempFolder.h"
 
-#include "store/SqliteStore.h"
-#include "store/StoreRetry.h"
-#include "store/StoreSchema.h"
-#include "store/StoreTarget.h"
-#include "store/TransactionStore.h"
+#include "ctl/store/SqliteStore.h"
+#include "ctl/store/StoreRetry.h"
+#include "ctl/store/StoreSchema.h"
+#include "ctl/store/StoreTarget.h"
+#include "ctl/store/TransactionStore.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // A postgresql:// target is only read when it is opened: parsing one loads no libpq. Its own
 // program, linked without libpq, so that nothing else has loaded it first.
-#include "store/LibPq.h"
-#include "store/StoreTarget.h"
+#include "ctl/store/LibPq.h"
+#include "ctl/store/StoreTarget.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // A record as the row it is stored as: the key's fields as the reader sent them, no tag and no
 // real time as nulls, the event's text as the audit list shows it.
-#include "store/TransactionRow.h"
+#include "ctl/store/TransactionRow.h"
 
 #include <gtest/gtest.h>
 
