@@ -3,8 +3,8 @@
 // a bounded number of cell interfaces however many cells are asked for.
 
 #include "app/audit/AuditListAccessible.h"
-#include "AuditRecords.h"
 #include "app/audit/AuditListView.h"
+#include "tests/convert/AuditRecords.h"
 
 #include <QAccessible>
 #include <QHeaderView>

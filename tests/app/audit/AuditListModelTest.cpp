@@ -1,5 +1,5 @@
 #include "app/audit/AuditListModel.h"
-#include "AuditRecords.h"
+#include "tests/convert/AuditRecords.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
 #include "app/audit/AuditListView.h"
-#include "AuditRecords.h"
+#include "tests/convert/AuditRecords.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -2,10 +2,10 @@
 // clicked and never by Tab, its keys move the selection and press no button, a click into it
 // brings polling back, and what it paints of an impossible date shows the mark.
 
-#include "AuditRecords.h"
 #include "app/audit/AuditListView.h"
 #include "app/toolkit/PageControl.h"
 #include "tests/app/WindowTestSupport.h"
+#include "tests/convert/AuditRecords.h"
 #include "tests/fake/FakeZelkor.h"
 
 #include <QAbstractEventDispatcher>

@@ -1,7 +1,7 @@
 // An audit row's texts, the same in the wizard's list and in zelkor-ctl's lines.
 #include "convert/AuditRow.h"
 
-#include "tests/app/audit/AuditRecords.h"
+#include "tests/convert/AuditRecords.h"
 
 #include <gtest/gtest.h>
 

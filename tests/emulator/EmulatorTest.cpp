@@ -1,11 +1,11 @@
 // The emulated reader on its own: its full-memory rule, repeats answered from its cache, its
 // command line, and the program's start, ready line and clean end on a signal. Malformed requests
 // are the hardening tests' bounds.
-#include "LinkEnvironment.h"
 #include "convert/EventCodes.h"
 #include "emulator/ReaderClock.h"
 #include "emulator/TransactionMemory.h"
 #include "tests/support/ReaderFacts.h"
+#include "tests/support/RunningEmulator.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/EmulatorSignals.h"
 #include "zelkor/client/ReaderLink.h"
