@@ -76,12 +76,7 @@ StoredTransaction Row(int number) {
     row.event = 0x3001;
     row.text = "New tag found";
     row.tag = 0x2A;
-    row.when.year = 2026;
-    row.when.month = 12;
-    row.when.day = 16;
-    row.when.hour = 9;
-    row.when.minute = 5;
-    row.when.second = 3;
+    row.when = {2026, 12, 16, 9, 5, 3};
     row.time = "2026-12-16T09:05:03";
     return row;
 }

@@ -32,12 +32,7 @@ StoredTransaction Row(std::uint16_t number, std::optional<std::uint32_t> tag = s
     row.event = 0x3003;
     row.text = "Gate is on";
     row.tag = tag;
-    row.when.year = 2024;
-    row.when.month = 5;
-    row.when.day = 7;
-    row.when.hour = 9;
-    row.when.minute = 5;
-    row.when.second = 3;
+    row.when = {2024, 5, 7, 9, 5, 3};
     row.time = "2024-05-07T09:05:03";
     return row;
 }
