@@ -1,8 +1,8 @@
 #include "ctl/CommandLine.h"
 
-#include "ctl/Subcommands.h"
 #include "ctl/ExitStatus.h"
 #include "ctl/Session.h"
+#include "ctl/Subcommands.h"
 #include "store/StoreRetry.h"
 
 #include "convert/Address.h"

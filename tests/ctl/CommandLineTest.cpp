@@ -1,7 +1,7 @@
 // zelkor-ctl's command line read in-process: nothing here starts the library or sends.
 #include "ctl/CommandLine.h"
-#include "ctl/Subcommands.h"
 #include "ctl/Session.h"
+#include "ctl/Subcommands.h"
 
 #include <zelkor/ZelkorResultText.h>
 
