@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -143,12 +144,10 @@ TEST(RecordTimeTest, GoesIntoThePublicRecordAndBackUnjudged) {
     const RecordTime time{2023, 4, 31, 123, 5, 3}; // no such day, no such hour: kept as they are
     TransactionRecord record{};
     SetRecordTime(record, time);
-    EXPECT_EQ(record.year, 2023);
-    EXPECT_EQ(record.month, 4);
-    EXPECT_EQ(record.day, 31);
-    EXPECT_EQ(record.hour, 123);
-    EXPECT_EQ(record.minute, 5);
-    EXPECT_EQ(record.second, 3);
+    // The public record is packed: its fields are read by value, never bound to a reference.
+    const std::vector<int> fields{record.year, record.month,  record.day,
+                                  record.hour, record.minute, record.second};
+    EXPECT_EQ(fields, (std::vector<int>{2023, 4, 31, 123, 5, 3}));
     EXPECT_TRUE(RecordTimeOf(record) == time);
     EXPECT_FALSE(PointInTime(time).has_value());
 }
