@@ -6,8 +6,8 @@ cmake_minimum_required(VERSION 3.22)
 
 set(stage ${CPACK_TEMPORARY_DIRECTORY})
 set(wizard bin/zelkor-demo.exe)
-# wixl's -a x64 alone leaves the components 32-bit, which Windows would put under the 32-bit
-# Program Files whatever their folder says.
+# wixl's -a x64 alone leaves the components 32-bit, and a 64-bit package's components in the
+# 64-bit Program Files must be 64-bit ones (Windows Installer's validation rule ICE80).
 set(win64 "")
 if(CPACK_ZELKOR_MSI_ARCH STREQUAL x64)
     set(win64 " Win64=\"yes\"")

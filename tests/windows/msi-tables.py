@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The kit's MSI as cpack makes it, read from its own tables (msiinfo), with no Windows to run it:
-exactly the kit's files in its folder under Program Files, 64-bit components in the 64-bit kit,
-the wizard's Start-menu shortcut where the kit has the wizard, the product's name, maker, version
-and the kit's upgrade code, a new product code for every MSI made, and the upgrade that replaces
-an installed MSI of the kit.
+exactly the kit's files in its folder under Program Files, each folder removable, 64-bit
+components in the 64-bit kit, the wizard's Start-menu shortcut where the kit has the wizard, the
+product's name, maker, version and the kit's upgrade code, a new product code for every MSI made,
+and the upgrades that replace an installed MSI of the kit.
 
   msi-tables.py CPACK BUILD_DIR KIT VERSION FILE...   (KIT: win32 or win64; the files the kit
                                                         installs, below its folder)
@@ -106,6 +106,18 @@ def main():
                   f"{name} in {'/'.join(path_of(component['Directory_']))}: a "
                   f"{'32' if kit == 'win64' else '64'}-bit component")
         top = f"{expected['program_files']}/{FOLDER}/"
+        # Every folder of the kit is a component's, so that the removal takes each away once it
+        # is empty; one with no file for key path has its folder for one, which must then be
+        # listed among the folders to create (and to remove).
+        create_folders = {(row["Directory_"], row["Component_"])
+                          for row in table(msi, "CreateFolder")}
+        for directory in directories:
+            if "/".join(path_of(directory) + [""]).startswith(top):
+                check(any(c["Directory_"] == directory for c in components.values()),
+                      f"{'/'.join(path_of(directory))}: no component of its own")
+        for name, component in components.items():
+            check(component["KeyPath"] or (component["Directory_"], name) in create_folders,
+                  f"{name}: no key path, and its folder not in the CreateFolder table")
         want = {top + name for name in files}
         check(set(installed) == want,
               f"the File table lists other files than the kit's: missing "
