@@ -32,3 +32,8 @@ else()
     set(CPACK_ZELKOR_MSI_UPGRADE_CODE D19764BD-0CE0-43F7-BE16-9450BFA9083E)
     set(CPACK_ZELKOR_MSI_TITLE "Zelkor SDK Demo")
 endif()
+# The wizard's icon for the kit's entry in the list of programs, where the kit has the wizard.
+if(TARGET zelkor-demo)
+    get_target_property(zelkor_demo_build zelkor-demo BINARY_DIR)
+    set(CPACK_ZELKOR_MSI_ICON ${zelkor_demo_build}/zelkor-demo.ico)
+endif()

@@ -95,6 +95,14 @@ xml_attribute(MSI_VERSION "${CPACK_PACKAGE_VERSION}")
 xml_attribute(MSI_MANUFACTURER "${CPACK_PACKAGE_VENDOR}")
 xml_attribute(MSI_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}")
 xml_attribute(MSI_CONTACT "${CPACK_PACKAGE_CONTACT}")
+# The wizard's icon for the entry in the list of programs (cmake/Msi.cmake names it).
+set(MSI_ICON "")
+if(CPACK_ZELKOR_MSI_ICON AND EXISTS ${stage}/${wizard})
+    file(RELATIVE_PATH icon ${CPACK_TOPLEVEL_DIRECTORY} ${CPACK_ZELKOR_MSI_ICON})
+    xml_attribute(icon "${icon}")
+    string(CONCAT MSI_ICON "    <Icon Id=\"zelkor_demo.ico\" SourceFile=\"${icon}\"/>\n"
+                  "    <Property Id=\"ARPPRODUCTICON\" Value=\"zelkor_demo.ico\"/>")
+endif()
 set(wxs ${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.wxs)
 configure_file(${CPACK_ZELKOR_MSI_TEMPLATE} ${wxs} @ONLY)
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The kit's MSI as cpack makes it, read from its own tables (msiinfo), with no Windows to run it:
 exactly the kit's files in its folder under Program Files, each folder removable, 64-bit
-components in the 64-bit kit, the wizard's Start-menu shortcut where the kit has the wizard, the
-product's name, maker, version and the kit's upgrade code, a new product code for every MSI made,
-and the upgrades that replace an installed MSI of the kit.
+components in the 64-bit kit, the wizard's Start-menu shortcut and icon where the kit has the
+wizard, the product's name, maker, version and the kit's upgrade code, a new product code for
+every MSI made, and the upgrades that replace an installed MSI of the kit.
 
   msi-tables.py CPACK BUILD_DIR KIT VERSION FILE...   (KIT: win32 or win64; the files the kit
                                                         installs, below its folder)
@@ -133,7 +133,19 @@ def main():
         else:
             check(shortcuts == [], f"shortcuts in a kit without the wizard: {shortcuts}")
 
+        # The wizard's icon for the entry in the list of programs, where the kit has the wizard.
         properties = {row["Property"]: row["Value"] for row in table(msi, "Property")}
+        icon = properties.get("ARPPRODUCTICON")
+        if WIZARD in files:
+            icons = [row["Name"] for row in table(msi, "Icon")]
+            check(icon in icons, f"ARPPRODUCTICON {icon!r} is none of the icons {icons}")
+            if icon in icons:
+                data = subprocess.run(["msiinfo", "extract", msi, f"Icon.{icon}"], check=True,
+                                      capture_output=True).stdout
+                check(data[:4] == b"\0\0\1\0", f"the icon {icon} is no icon: {data[:16]!r}")
+        else:
+            check(icon is None, f"an icon in a kit without the wizard: {icon}")
+
         for name, value in [("ProductName", expected["title"]), ("Manufacturer", MANUFACTURER),
                             ("ProductVersion", version),
                             ("UpgradeCode", expected["upgrade_code"]), ("ALLUSERS", "1"),

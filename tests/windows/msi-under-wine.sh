@@ -115,6 +115,10 @@ if [ "$wizard" = yes ]; then
     grep -aqF 'Zelkor SDK Demo\bin\zelkor-demo.exe' "$shortcut" ||
         fail "the shortcut does not lead to the installed wizard"
     echo "ok: $title in the Start menu, to the installed wizard"
+    # The entry's icon, kept where Windows Installer keeps a product's icons.
+    icon="$WINEPREFIX/drive_c/windows/Installer/$second_code/zelkor_demo.ico"
+    [ "$(head -c 4 "$icon" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 00000100 ] ||
+        fail "no icon kept for the entry in the list of programs: $icon"
 else
     [ ! -s "$work/added" ] || fail "more installed than the kit's files: $(cat "$work/added")"
 fi
@@ -137,6 +141,8 @@ msiexec /x "$(windows_path "$second")"
 installed=no
 ! listed "$second_code" >/dev/null || fail "still in the list of programs after its removal"
 [ ! -e "$folder" ] || fail "left under Program Files: $(find "$folder")"
+[ ! -e "$WINEPREFIX/drive_c/windows/Installer/$second_code" ] ||
+    fail "the product's icons left: $(find "$WINEPREFIX/drive_c/windows/Installer/$second_code")"
 prefix_files >"$work/files-after"
 diff -u "$work/files-before" "$work/files-after" || fail "the removal left files behind"
 echo "ok: removed: not listed, nothing left in the prefix"
