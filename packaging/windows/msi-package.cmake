@@ -32,10 +32,9 @@ function(msi_folder relative directory_id indent)
     string(MD5 digest "${relative}/")
     string(UUID guid NAMESPACE ${CPACK_ZELKOR_MSI_UPGRADE_CODE} NAME "folder ${relative}" TYPE SHA1
            UPPER)
-    set_property(GLOBAL APPEND_STRING PROPERTY zelkor_tree
-                 "${indent}<Component Id=\"k${digest}\" Guid=\"${guid}\"${win64}>\n"
-                 "${indent}  <CreateFolder/>\n"
-                 "${indent}</Component>\n")
+    string(CONCAT element "${indent}<Component Id=\"k${digest}\" Guid=\"${guid}\"${win64}>\n"
+                  "${indent}  <CreateFolder/>\n" "${indent}</Component>\n")
+    set_property(GLOBAL APPEND_STRING PROPERTY zelkor_tree "${element}")
     set_property(GLOBAL APPEND_STRING PROPERTY zelkor_refs "      <ComponentRef Id=\"k${digest}\"/>\n")
     file(GLOB children LIST_DIRECTORIES true RELATIVE ${stage}/${relative} ${stage}/${relative}/*)
     list(SORT children)
