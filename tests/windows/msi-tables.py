@@ -47,9 +47,10 @@ def check(condition, message):
 
 def table(msi, name):
     """The rows of one table, each a dict by column name (msiinfo's export: names, types, the
-    table's own line, then the rows)."""
+    table's own line, then the rows). A table's binary column is written beside, into a folder
+    named after the table: in the MSI's own folder, never the caller's."""
     text = subprocess.run(["msiinfo", "export", msi, name], check=True, capture_output=True,
-                          text=True).stdout
+                          text=True, cwd=os.path.dirname(msi)).stdout
     lines = text.split("\r\n") if "\r\n" in text else text.split("\n")
     columns = lines[0].split("\t")
     return [dict(zip(columns, line.split("\t"))) for line in lines[3:] if line]
