@@ -12,6 +12,8 @@ if(WIN32)
     # Zelkor.dll, its import library and .def, the header, zelkor-ctl.exe and zelkor-emu.exe.
     set(CPACK_GENERATOR ZIP)
     set(CPACK_SYSTEM_NAME ${ZELKOR_WINDOWS_KIT})
+    # And the same files as an MSI.
+    include(${CMAKE_CURRENT_LIST_DIR}/Msi.cmake)
 else()
     set(CPACK_GENERATOR DEB)
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -52,3 +52,6 @@ if(ZELKOR_QT_PREFIX)
 else()
     set(ZELKOR_WINDOW OFF)
 endif()
+
+# The kit as an MSI too (cmake/Msi.cmake), with its tests.
+option(ZELKOR_MSI "Make an MSI of the kit with cpack (needs msitools' wixl)" ON)

@@ -27,3 +27,14 @@ unpack_kit_zip() {
     (cd "$work/unpacked" && cmake -E tar xf "$KIT_ZIP")
     KIT_TOP="$(find "$work/unpacked" -mindepth 1 -maxdepth 1 -type d)"
 }
+
+# make_kit_msi BUILD_DIR KIT WORK: makes the kit's MSI as cpack does, in WORK (made when missing),
+# and sets KIT_MSI.
+make_kit_msi() {
+    local build="$1" kit="$2" work="$3"
+    mkdir -p "$work"
+    (cd "$work" && cpack -G External --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1) ||
+        { cat "$work/cpack.log" >&2; fail "cpack -G External failed"; }
+    KIT_MSI="$(find "$work" -maxdepth 1 -name "zelkor-*-$kit.msi")"
+    [ -n "$KIT_MSI" ] || fail "no zelkor-*-$kit.msi made: $(ls "$work")"
+}
