@@ -12,20 +12,12 @@ work="$(mktemp -d)"
 EMU_DIR="$work"
 trap 'stop_emulator; rm -rf "$work"' EXIT
 
-address="$ZELKOR_WINE_ADDRESS"
-ctl() { run_wine "$ctl_exe" --reader "$address" --host "$address" "$@"; }
 # wine itself, not a shell around it, so that the signal reaches the program.
 ctl_in_background() {
-    "$wine_command" "$ctl_exe" --reader "$address" --host "$address" "$@" >"$work/follow.out" 2>&1 &
-}
-file_setting() { echo "Z:${1//\//\\}"; }
-report_state() {
-    [[ "$EMU_PID" =~ ^[1-9][0-9]*$ ]] || fail "no emulator running to report its state"
-    kill -USR1 "$EMU_PID"
+    "$wine_command" "$ctl_exe" --reader "$ZELKOR_WINE_ADDRESS" --host "$ZELKOR_WINE_ADDRESS" "$@" \
+        >"$work/follow.out" 2>&1 &
 }
 
-start_emulator "${table_reader[@]}"
-state_file="$EMU_STATE"
-run_ctl_table
+run_exe_table_against_linux_emulator "$ctl_exe"
 start_emulator "${follow_reader[@]}"
 run_follow_stop

@@ -132,3 +132,20 @@ run_follow_stop() {
     expect_state handed_over "$lines"
     echo "ok: Ctrl+C during audit --follow -> 0, $lines transactions listed and acknowledged"
 }
+
+# The hooks above for zelkor-ctl.exe under wine against the Linux emulator, which writes its state
+# when told by SIGUSR1, and the table run with them.
+#   run_exe_table_against_linux_emulator ZELKOR-CTL.EXE
+run_exe_table_against_linux_emulator() {
+    ctl_exe="$1"
+    address="$ZELKOR_WINE_ADDRESS"
+    ctl() { run_wine "$ctl_exe" --reader "$address" --host "$address" "$@"; }
+    file_setting() { echo "Z:${1//\//\\}"; }
+    report_state() {
+        [[ "$EMU_PID" =~ ^[1-9][0-9]*$ ]] || fail "no emulator running to report its state"
+        kill -USR1 "$EMU_PID"
+    }
+    start_emulator "${table_reader[@]}"
+    state_file="$EMU_STATE"
+    run_ctl_table
+}

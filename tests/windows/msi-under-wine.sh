@@ -123,17 +123,7 @@ else
     [ ! -s "$work/added" ] || fail "more installed than the kit's files: $(cat "$work/added")"
 fi
 
-ctl_exe="$folder/bin/zelkor-ctl.exe"
-address="$ZELKOR_WINE_ADDRESS"
-ctl() { run_wine "$ctl_exe" --reader "$address" --host "$address" "$@"; }
-file_setting() { echo "Z:${1//\//\\}"; }
-report_state() {
-    [[ "$EMU_PID" =~ ^[1-9][0-9]*$ ]] || fail "no emulator running to report its state"
-    kill -USR1 "$EMU_PID"
-}
-start_emulator "${table_reader[@]}"
-state_file="$EMU_STATE"
-run_ctl_table
+run_exe_table_against_linux_emulator "$folder/bin/zelkor-ctl.exe"
 stop_emulator
 echo "ok: the installed zelkor-ctl.exe against the Linux emulator"
 
