@@ -46,6 +46,15 @@ for relation in "${relations[@]}"; do
     done
 done
 
+# zelkor-tools with its library brings no Qt: apt-get's plan for a machine with nothing installed
+# (an empty package database) holds every package they need, directly or not.
+: >"$work/nothing-installed"
+apt-get -s -o Dir::State::status="$work/nothing-installed" install "${deb[zelkor-tools]}" \
+    "${deb[libzelkor1]}" >"$work/plan" 2>&1 || { cat "$work/plan" >&2; fail "apt-get cannot install zelkor-tools"; }
+grep -q '^Inst zelkor-tools ' "$work/plan" || fail "apt-get's plan does not install zelkor-tools: $(cat "$work/plan")"
+echo "zelkor-tools with libzelkor1 on an empty machine installs: $(sed -n 's/^Inst \([^ ]*\) .*/\1/p' "$work/plan" | tr '\n' ' ')"
+! grep '^Inst libqt6' "$work/plan" || fail "zelkor-tools brings Qt"
+
 # The library package: libZelkor.so.1 alone besides its documents and lintian overrides, known to dpkg-shlibdeps through
 # its shlibs and to the loader's cache through the ldconfig trigger, with no maintainer script.
 dpkg-deb -e "${deb[libzelkor1]}" "$work/control"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian packages as a user gets them, made by deb-build.sh into OUT/debs and installed on
 # this machine with apt-get (which brings their declared dependencies): zelkor-tools first, with
-# libzelkor1 and no Qt, then the others; their programs start from /usr/bin with their manual
+# libzelkor1, then the others; their programs start from /usr/bin with their manual
 # pages, together they hold exactly what `cmake --install` installs, and they are purged again
 # without a trace.
 #   deb-package.sh OUT
@@ -31,11 +31,7 @@ purge_packages() {
 }
 trap purge_packages EXIT
 
-# zelkor-tools with its library alone pulls in no Qt.
-apt_get install -s "${deb[zelkor-tools]}" "${deb[libzelkor1]}" >"$HARNESS_TMP/simulated.out" 2>&1 ||
-    { cat "$HARNESS_TMP/simulated.out" >&2; fail "apt-get cannot install zelkor-tools"; }
-grep '^Inst ' "$HARNESS_TMP/simulated.out" || true
-! grep -q '^Inst libqt6' "$HARNESS_TMP/simulated.out" || fail "zelkor-tools would bring Qt"
+# zelkor-tools with its library alone (deb-lintian.sh makes sure it brings no Qt).
 installed=1
 apt_get install -y "${deb[zelkor-tools]}" "${deb[libzelkor1]}" >"$HARNESS_TMP/apt-tools.log" 2>&1 ||
     fail "apt-get install of zelkor-tools failed"
