@@ -24,15 +24,29 @@ done
 for package in "${packages[@]}"; do
     ! dpkg -s "$package" >/dev/null 2>&1 || fail "$package is installed already; remove it first"
 done
-installed=0
-purge_packages() {
-    [ "$installed" -eq 0 ] || apt_get purge -y "${packages[@]}" >/dev/null 2>&1 || true
+# Purges those of the packages dpkg knows (apt-get refuses a name it cannot find).
+purge_installed() {
+    local known=() package
+    for package in "${packages[@]}"; do
+        ! dpkg -s "$package" >/dev/null 2>&1 || known+=("$package")
+    done
+    [ "${#known[@]}" -eq 0 ] || apt_get purge -y "${known[@]}"
+}
+# On any exit the packages this test installed go again, and the test ends with the status it had.
+ours=0
+on_exit() {
+    local status=$?
+    if [ "$ours" -eq 1 ]; then
+        purge_installed >"$HARNESS_TMP/purge-on-exit.log" 2>&1 ||
+            echo "the purge on exit failed: $(cat "$HARNESS_TMP/purge-on-exit.log")" >&2
+    fi
+    (exit "$status")
     harness_cleanup
 }
-trap purge_packages EXIT
+trap on_exit EXIT
 
 # zelkor-tools with its library alone (deb-lintian.sh makes sure it brings no Qt).
-installed=1
+ours=1
 apt_get install -y "${deb[zelkor-tools]}" "${deb[libzelkor1]}" >"$HARNESS_TMP/apt-tools.log" 2>&1 ||
     fail "apt-get install of zelkor-tools failed"
 # dpkg's ldconfig trigger has put the library into the loader's cache.
@@ -91,8 +105,7 @@ done | sort >"$HARNESS_TMP/listed"
 diff -u "$HARNESS_TMP/expected" "$HARNESS_TMP/listed" ||
     fail "dpkg -L differs from what cmake --install installs"
 
-apt_get purge -y "${packages[@]}" >"$HARNESS_TMP/purge.log" 2>&1 || fail "apt-get purge failed"
-installed=0
+purge_installed >"$HARNESS_TMP/purge.log" 2>&1 || fail "apt-get purge failed"
 for package in "${packages[@]}"; do
     ! dpkg -s "$package" >/dev/null 2>&1 || fail "$package is still known to dpkg after the purge"
 done
