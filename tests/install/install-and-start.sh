@@ -1,15 +1,33 @@
 #!/usr/bin/env bash
 # cmake --install into a temporary prefix: the program, the library, the emulator, the desktop
-# entry, the icon and the audit collector's systemd unit land there, and the installed program starts with its library found through
-# its own run path, not through LD_LIBRARY_PATH nor the build tree.
-#   install-and-start.sh BUILD_DIR
+# entry, the icon and the audit collector's systemd unit land there, and the installed program
+# starts with its library found through its own run path, not through LD_LIBRARY_PATH nor the
+# build tree.
+#   install-and-start.sh BUILD_DIR RUN_PATH BINDIR UNIT_DIR
+# RUN_PATH is the programs' (empty or NOTFOUND where they have none), BINDIR the folder of the
+# programs the build is configured for, which the unit names, UNIT_DIR the unit's folder.
 build="$(cd "$1" && pwd)"
+run_path="$2"
+bindir="$3"
+unit_dir="$4"
 source "$(dirname "$0")/../e2e/xharness.bash"
 unset LD_LIBRARY_PATH
+if [ -z "$run_path" ] || [[ "$run_path" == *NOTFOUND ]]; then
+    echo "SKIPPED: this build is configured for the system's library folder; its programs carry" \
+        "no run path and start only from $bindir (the Debian package tests cover it)"
+    exit 77
+fi
 
+# A unit folder outside the prefix goes under a DESTDIR of ours, never into the system.
 prefix="$HARNESS_TMP/prefix"
+case "$unit_dir" in
+/*) export DESTDIR="$HARNESS_TMP/root" ;;
+*) unit_dir="$prefix/$unit_dir" ;;
+esac
 cmake --install "$build" --prefix "$prefix" >"$HARNESS_TMP/install.log" 2>&1 ||
     fail "cmake --install failed"
+unit="${DESTDIR:-}$unit_dir/zelkor-audit@.service"
+prefix="${DESTDIR:-}$prefix"
 
 program="$prefix/bin/zelkor-demo"
 for file in bin/zelkor-demo bin/zelkor-emu share/applications/zelkor-demo.desktop \
@@ -56,18 +74,20 @@ libraries="$(ldd "$ctl")"
 help="$("$ctl" --help)"
 [[ "$help" == *"Exit status"* ]] || fail "the installed zelkor-ctl does not run"
 
-# The audit collector's systemd template unit starts the installed zelkor-ctl, and systemd
-# accepts an instance of it (a reader's address as the instance).
-unit="$prefix/lib/systemd/system/zelkor-audit@.service"
-[ -f "$unit" ] || fail "lib/systemd/system/zelkor-audit@.service is not installed"
+# The audit collector's systemd template unit starts zelkor-ctl where the build is configured to
+# install it, and systemd accepts an instance of it (a reader's address as the instance).
+[ -f "$unit" ] || fail "$unit is not installed"
+grep -qx "$unit" "$build/install_manifest.txt" || fail "the unit is missing from install_manifest.txt"
 # The store is named in the environment, never on the command line, where anyone may read it.
-grep -q "^ExecStart=$ctl --reader %i .* audit --follow --quiet$" "$unit" ||
-    fail "the unit does not start the installed zelkor-ctl: $(grep ExecStart "$unit")"
+grep -q "^ExecStart=$bindir/zelkor-ctl --reader %i .* audit --follow --quiet$" "$unit" ||
+    fail "the unit does not start $bindir/zelkor-ctl: $(grep ExecStart "$unit")"
 grep -q "^Environment=ZELKOR_STORE=" "$unit" || fail "the unit names no store in ZELKOR_STORE"
 grep -qx 'Restart=on-failure' "$unit" || fail "the unit is not restarted on failure"
 if command -v systemd-analyze >/dev/null; then
+    # systemd-analyze wants the program to exist: the instance starts the one installed here.
     mkdir -p "$HARNESS_TMP/units"
-    cp "$unit" "$HARNESS_TMP/units/zelkor-audit@127.0.0.199.service"
+    sed "s|^ExecStart=$bindir/zelkor-ctl |ExecStart=$ctl |" "$unit" \
+        >"$HARNESS_TMP/units/zelkor-audit@127.0.0.199.service"
     systemd-analyze verify "$HARNESS_TMP/units/zelkor-audit@127.0.0.199.service" ||
         fail "systemd-analyze does not accept an instance of the unit"
 fi
