@@ -196,6 +196,19 @@ await_exit() {
 }
 process_ended() { ! kill -0 "$1" 2>/dev/null || [ "$(ps -o stat= -p "$1" | cut -c1)" = Z ]; }
 
+# warns_and_ends_on_esc LOG PROGRAM: the wizard at PROGRAM, started on the X server (start_xvfb),
+# shows its warning dialog as its own window, and Esc ends it; its exit status in EXIT_STATUS.
+warns_and_ends_on_esc() {
+    spawn "$1" env QT_QPA_PLATFORM=xcb "$2"
+    local program=$LAST_PID
+    await_window 30 Warning
+    [ "$(xdotool getwindowpid "$WINDOW")" = "$program" ] ||
+        fail "the warning dialog does not belong to $2"
+    xdotool windowfocus --sync "$WINDOW"
+    xdotool key Escape
+    await_exit 20 "$program"
+}
+
 # screenshot WINDOW FILE: the window as it is on the screen, as PNG.
 screenshot() {
     import -window "$1" "png:$2"

@@ -83,14 +83,7 @@ done
 if [ -n "${deb[zelkor-demo]:-}" ]; then
     # The installed wizard shows its warning on a real X server, and Esc ends it.
     start_xvfb
-    spawn demo.log env QT_QPA_PLATFORM=xcb /usr/bin/zelkor-demo
-    demo=$LAST_PID
-    await_window 30 Warning
-    [ "$(xdotool getwindowpid "$WINDOW")" = "$demo" ] ||
-        fail "the warning dialog does not belong to the installed zelkor-demo"
-    xdotool windowfocus --sync "$WINDOW"
-    xdotool key Escape
-    await_exit 20 "$demo"
+    warns_and_ends_on_esc demo.log /usr/bin/zelkor-demo
 fi
 
 # Together, exactly what cmake --install puts under /usr.

@@ -107,13 +107,6 @@ harness_stop_pid "$offscreen"
 
 # On a real X server the same program shows its warning dialog, and Esc ends it.
 start_xvfb
-spawn onscreen.log env QT_QPA_PLATFORM=xcb "$program"
-onscreen=$LAST_PID
-await_window 20 Warning
-[ "$(xdotool getwindowpid "$WINDOW")" = "$onscreen" ] ||
-    fail "the warning dialog does not belong to the installed program"
-xdotool windowfocus --sync "$WINDOW"
-xdotool key Escape
-await_exit 20 "$onscreen"
+warns_and_ends_on_esc onscreen.log "$program"
 note "installed under $prefix: program, library ($relative), emulator, desktop entry, icon; \
 the installed program showed its warning and ended on Esc (status $EXIT_STATUS)"
