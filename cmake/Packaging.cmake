@@ -91,8 +91,9 @@ for trying the tools and the library without one. Neither needs Qt.")
     set(CPACK_DEBIAN_WIZARD_PACKAGE_DEPENDS fonts-wine)
     set(CPACK_COMPONENT_WIZARD_DESCRIPTION "commissioning wizard for the Zelkor RFID reader
 zelkor-demo is a Qt window that takes a new Zelkor RFID access-control
-reader through its commissioning step by step: connecting to it, reading
-its identity, choosing its channel and looking through the transactions
-it keeps.")
+reader through its commissioning in four steps: it connects to the reader,
+reads its version and serial number and sets its clock, shows and changes
+both RF channels' settings, and lists the reader's transactions live as
+they arrive.")
 endif()
 include(CPack)
