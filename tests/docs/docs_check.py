@@ -19,6 +19,8 @@ import shlex
 import subprocess
 import sys
 
+from program_help import Help, run_help
+
 PROGRAMS = {"zelkor-ctl": "ctl", "zelkor-emu": "emu"}
 COMMAND_BLOCKS = {"sh", "bash", "shell", "console", "bat"}
 # Words that may stand before a command without being it.
@@ -202,43 +204,6 @@ def check_paths(root, pages):
 
 
 # --- commands ------------------------------------------------------------------------------
-
-
-class Help:
-    """What a program's --help lists: options (and whether each takes a value), commands."""
-
-    OPTION = re.compile(r"^\s+(-[^\s,]+(?:\s*,\s*-[^\s,]+)*)(?: ([A-Z][^\s]*))?(?:\s{2,}(.*)|\s*$)")
-
-    def __init__(self, text):
-        self.options = {}  # name -> takes a value
-        self.required = set()
-        self.commands = set()
-        in_commands = False
-        for line in text.split("\n"):
-            if re.match(r"^(Sub)?[Cc]ommands:\s*$|^SUBCOMMANDS:\s*$", line):
-                in_commands = True
-                continue
-            if in_commands:
-                match = re.match(r"^\s+([a-z][\w-]*)(?:\s{2,}|\s*$)", line)
-                if match:
-                    self.commands.add(match.group(1))
-                    continue
-                in_commands = False
-            match = self.OPTION.match(line)
-            if match:
-                for name in re.split(r"\s*,\s*", match.group(1)):
-                    self.options[name] = match.group(2) is not None
-                    if re.search(r"\(required\)|\bREQUIRED\b", match.group(3) or ""):
-                        self.required.add(name)
-
-
-def run_help(program, command=None):
-    arguments = [program] + ([command] if command else []) + ["--help"]
-    done = subprocess.run(arguments, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          text=True, timeout=30, check=False)
-    if done.returncode != 0:
-        raise RuntimeError(f"{' '.join(arguments)} ended with {done.returncode}:\n{done.stdout}")
-    return done.stdout
 
 
 class Helps:

@@ -22,43 +22,10 @@ import shutil
 import subprocess
 import sys
 
-# An option as --help prints it and as a page's tag names it.
+from program_help import Help, run_help
+
+# An option as a page's tag names it.
 OPTION = r"--?[A-Za-z][A-Za-z0-9-]*"
-# A line of --help that starts with options: "  -h,--help ...", "  --ip ADDRESS ...".
-HELP_OPTION_LINE = re.compile(rf"^ {{2}}({OPTION}(?:,{OPTION})*)(?:\s|$)")
-
-
-def run_help(arguments):
-    result = subprocess.run(arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            text=True, timeout=60)
-    if result.returncode != 0:
-        raise SystemExit(f"FAIL: {' '.join(arguments)} ended with {result.returncode}: "
-                         f"{result.stderr.strip()}")
-    return result.stdout
-
-
-def help_options(text):
-    options = set()
-    for line in text.splitlines():
-        match = HELP_OPTION_LINE.match(line)
-        if match:
-            options.update(match.group(1).split(","))
-    return options
-
-
-def help_commands(text):
-    """The names of the block "Subcommands:" (or "Commands:") of a program's help."""
-    commands = []
-    inside = False
-    for line in text.splitlines():
-        if re.fullmatch(r"(Sub)?[Cc]ommands:", line):
-            inside = True
-        elif inside and not line.strip():
-            break
-        elif inside:
-            commands.append(line.split()[0])
-    return commands
-
 
 def unroff(text):
     """The text of a roff line as it reads: escaped minus signs and hyphens as '-', no font
@@ -120,12 +87,12 @@ def match_help(pages, ctl, emu):
     # zelkor-ctl: its own options, then each command's.
     page_name = "zelkor-ctl.1"
     tags, _, headings = read_page(os.path.join(pages, page_name))
-    program_help = run_help([ctl, "--help"])
+    program_help = Help(run_help(ctl))
     global_in_page = tag_options(tags.get(("OPTIONS", ""), []))
-    compare(failures, page_name, "OPTIONS", "zelkor-ctl --help", help_options(program_help),
+    compare(failures, page_name, "OPTIONS", "zelkor-ctl --help", set(program_help.options),
             global_in_page)
-    print(f"zelkor-ctl --help: {' '.join(sorted(help_options(program_help)))}")
-    commands = help_commands(program_help)
+    print(f"zelkor-ctl --help: {' '.join(sorted(program_help.options))}")
+    commands = sorted(program_help.commands)
     if not commands:
         failures.append("'zelkor-ctl --help' prints no commands: the test no longer reads it")
     page_commands = headings.get("COMMANDS", [])
@@ -138,7 +105,7 @@ def match_help(pages, ctl, emu):
     for command in commands:
         command_help = f"zelkor-ctl {command} --help"
         in_page = tag_options(tags.get(("COMMANDS", command), []))
-        in_help = help_options(run_help([ctl, command, "--help"]))
+        in_help = set(Help(run_help(ctl, command)).options)
         compare(failures, page_name, f"COMMANDS, {command}", command_help, in_help, in_page,
                 also_accepted=global_in_page)
         print(f"{command_help}: {' '.join(sorted(in_help))}")
@@ -150,7 +117,7 @@ def match_help(pages, ctl, emu):
     for (section, _sub), lines in tags.items():
         if section == "OPTIONS":
             in_page |= tag_options(lines)
-    emu_help = help_options(run_help([emu, "--help"]))
+    emu_help = set(Help(run_help(emu)).options)
     if len(emu_help) < 2:
         failures.append(f"'zelkor-emu --help' prints {sorted(emu_help)}: the test no longer "
                         "reads it")
